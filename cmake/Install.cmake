@@ -1,0 +1,33 @@
+# Installs the library, its header, a CMake package (Orvandel::Orvandel) and
+# orvandel.pc.
+
+include(CMakePackageConfigHelpers)
+
+set(ORVANDEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Orvandel")
+
+install(TARGETS Orvandel EXPORT OrvandelTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+install(FILES include/orvandel/SambaArray.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvandel COMPONENT development)
+install(EXPORT OrvandelTargets NAMESPACE Orvandel::
+  DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
+
+configure_package_config_file(cmake/OrvandelConfig.cmake.in
+  "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfig.cmake"
+  INSTALL_DESTINATION ${ORVANDEL_CMAKE_DIR})
+# The version file also refuses a consumer of another pointer size, so a
+# 64-bit build never picks up the i386 package.
+write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfig.cmake"
+  "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake"
+  DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
+
+# pkg-config paths relative to the .pc file itself, so that the installed
+# tree can move and `cmake --install --prefix` gives a correct file.
+file(RELATIVE_PATH ORVANDEL_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" ORVANDEL_PC_PREFIX "${ORVANDEL_PC_PREFIX}")
+configure_file(cmake/orvandel.pc.in "${CMAKE_CURRENT_BINARY_DIR}/orvandel.pc" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/orvandel.pc"
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -1,0 +1,62 @@
+// Reading a comma-separated text into elements, and trimming blanks.
+
+#include "orvandel/SambaArray.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr char kSeparator = ',';
+constexpr char kBlank = ' ';
+
+// Appends the trimmed fields of text[0, length). Each element is built from
+// its final slice in one step, so a failed allocation never links a partial
+// field into the list, and the fields appended before it stay complete.
+void appendFields(std::list<std::string>& elements, const char* text, std::size_t length) {
+  const char* const textEnd = text + length;
+  const char* fieldStart = text;
+  while (fieldStart < textEnd) {
+    const auto* nextComma = static_cast<const char*>(
+        std::memchr(fieldStart, kSeparator, static_cast<std::size_t>(textEnd - fieldStart)));
+    const char* fieldEnd = nextComma != nullptr ? nextComma : textEnd;
+    if (fieldEnd != fieldStart) {  // runs of nothing between commas are not fields
+      const char* first = fieldStart;
+      while (first != fieldEnd && *first == kBlank) ++first;
+      const char* last = fieldEnd;
+      while (last != first && last[-1] == kBlank) --last;
+      elements.emplace_back(first, static_cast<std::size_t>(last - first));
+    }
+    if (nextComma == nullptr) break;
+    fieldStart = nextComma + 1;
+  }
+}
+
+}  // namespace
+
+void strip(std::string& text) {
+  const std::size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(kBlank) + 1);
+  text.erase(0, first);
+}
+
+// The C string is parsed where it lies: no copy of the whole text is made.
+// If an allocation fails, elementList is a fully built member, so leaving the
+// constructor destroys it and releases what was appended.
+SambaArray::SambaArray(const char* text) {
+  if (text != nullptr) appendFields(elementList, text, std::strlen(text));
+}
+
+void SambaArray::splitArrayStr(std::string text) {
+  appendFields(elementList, text.data(), text.size());
+}
+
+int SambaArray::populate(const char* text) {
+  if (!elementList.empty()) return 0;
+  if (text != nullptr) appendFields(elementList, text, std::strlen(text));
+  return 1;
+}

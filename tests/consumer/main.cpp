@@ -1,0 +1,17 @@
+#include <orvandel/SambaArray.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main() {
+  SambaArray list("alpha, beta,,gamma ");
+  list.add("delta");
+  list.remove("beta");
+  char** copies = list.toArray();
+  const int count = list.size();
+  for (int i = 0; i < count; ++i) std::free(copies[i]);
+  std::free(copies);
+  const std::string rendered = list.toString();
+  std::printf("%s\n", rendered.c_str());
+  return rendered == " alpha, gamma, delta" && count == 3 ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+// The element list: lifetime, counting, adding, testing and removing.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <list>
+#include <string>
+
+#include "orvandel/SambaArray.h"
+
+namespace {
+
+using Elements = std::list<std::string>;
+
+TEST(ListTest, NewObjectIsEmpty) {
+  SambaArray list;
+  EXPECT_EQ(list.chkEmpty(), 1);
+  EXPECT_EQ(list.size(), 0);
+  EXPECT_TRUE(list.begin() == list.end());
+}
+
+TEST(ListTest, AddAppendsAsGivenAndKeepsDuplicates) {
+  SambaArray list;
+  list.add("x");
+  list.add(" x ");
+  list.add("");
+  list.add("x");
+  EXPECT_EQ(list.elementList, (Elements{"x", " x ", "", "x"}));
+  EXPECT_EQ(list.size(), 4);
+  EXPECT_EQ(list.chkEmpty(), 0);
+}
+
+TEST(ListTest, IteratorsWalkTheElementsInOrder) {
+  SambaArray list("a,b,c");
+  EXPECT_EQ(std::distance(list.begin(), list.end()), 3);
+  auto it = list.begin();
+  *it = "changed";  // the iterators are those of the element list itself
+  EXPECT_EQ(list.elementList.front(), "changed");
+  EXPECT_EQ(*std::next(it, 2), "c");
+}
+
+TEST(ListTest, IsPresentComparesExactBytes) {
+  SambaArray list;
+  list.add("abc");
+  list.add("");
+  list.add(std::string("n\0ul", 4));
+  const struct {
+    std::string probe;
+    int expected;
+  } cases[] = {
+      {"abc", 1},  {"ab", 0},
+      {"abc ", 0}, {" abc", 0},
+      {"ABC", 0},  {"", 1},
+      {"abcd", 0}, {std::string("n\0ul", 4), 1},
+      {"n", 0},    {std::string("n\0u", 3), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(list.isPresent(c.probe), c.expected) << '"' << c.probe << '"';
+  }
+}
+
+TEST(ListTest, RemoveDropsEveryEqualElementAndKeepsOrder) {
+  const struct {
+    const char* text;
+    std::string removed;
+    Elements expected;
+  } cases[] = {
+      {"a,b,c", "b", {"a", "c"}},
+      {"x,x", "x", {}},
+      {"a,x,b,x,x,c", "x", {"a", "b", "c"}},
+      {"a,b", "z", {"a", "b"}},
+      {"a,b", "A", {"a", "b"}},
+      {"a, ,b", "", {"a", "b"}},
+      {"", "a", {}},
+  };
+  for (const auto& c : cases) {
+    SambaArray list(c.text);
+    list.remove(c.removed);
+    EXPECT_EQ(list.elementList, c.expected) << c.text << " minus " << c.removed;
+    EXPECT_EQ(list.size(), static_cast<int>(c.expected.size()));
+  }
+}
+
+TEST(ListTest, IteratorsToOtherElementsSurviveRemove) {
+  SambaArray list("keep,drop,last");
+  auto keep = list.begin();
+  auto last = std::next(keep, 2);
+  list.remove("drop");
+  EXPECT_EQ(*keep, "keep");
+  EXPECT_EQ(*last, "last");
+  EXPECT_EQ(std::next(keep), last);
+}
+
+}  // namespace
