@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# CI step: bench.
+exit 0

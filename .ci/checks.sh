@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# CI step: checks.
+exit 0

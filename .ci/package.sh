@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# CI step: package.
+exit 0

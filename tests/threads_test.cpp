@@ -1,0 +1,1 @@
+// Several threads using their own objects at once.
