@@ -1,0 +1,31 @@
+// Shared by the fuzz targets: an invariant break must stop the run with a
+// reason, just as a crash does, so that libFuzzer saves the input.
+
+#ifndef ORVANDEL_FUZZ_CHECK_H
+#define ORVANDEL_FUZZ_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <string>
+
+namespace fuzz {
+
+inline void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+inline std::string bytes(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The text up to its first NUL: what a C-string entry point sees of it.
+inline std::string cString(const std::string& text) { return std::string(text.c_str()); }
+
+}  // namespace fuzz
+
+#endif  // ORVANDEL_FUZZ_CHECK_H
