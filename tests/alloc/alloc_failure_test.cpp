@@ -5,16 +5,24 @@
 // whole as documented, and nothing may leak.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iomanip>
+#include <iostream>
 #include <iterator>
 #include <list>
 #include <map>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "failing_allocator.h"
 #include "literal_model.h"
@@ -27,73 +35,111 @@ using failing_allocator::Mode;
 
 std::string manyFields(int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += " field" + std::to_string(i) + " ,";
+  for (int i = 0; i < count; ++i) {
+    // Every third field is past the short-string buffer, so it costs a second allocation.
+    text += i % 3 == 0 ? " a field past the short buffer " : " field";
+    text += std::to_string(i) + " ,";
+  }
   return text;
 }
 
-const struct Input {
+struct Input {
   const char* name;
-  std::string held;  // what the object holds before the operation
+  std::string held;  // what the object holds before the operation, as text
   std::string text;  // the operation's argument
-} kInputs[] = {
-    {"short setting", "", "alpha, beta,,gamma "},
-    {"long fields", "", " a field longer than the short buffer , and another long field,x"},
-    {"200 fields", "", manyFields(200)},
-    {"held elements", "held one, a held element longer than the buffer",
-     "r, a new field longer than the buffer,s"},
 };
 
-// Injection points reached, per operation and input, for the summary.
-std::map<std::string, std::map<std::string, std::size_t>>& injectionPoints() {
-  static std::map<std::string, std::map<std::string, std::size_t>> points;
+// Built on first use rather than at start-up, where a throw could not be caught.
+const std::vector<Input>& inputs() {
+  static const std::vector<Input> kInputs = {
+      {"empty", "", ""},
+      {"short setting", "", "alpha, beta,,gamma "},
+      {"long fields", "", " a field longer than the short buffer , and another long field,x"},
+      {"200 fields", "", manyFields(200)},
+      {"held elements", "held one, a held element longer than the buffer",
+       "r, a new field longer than the buffer,s"},
+  };
+  return kInputs;
+}
+
+// Names the input in failure messages (gtest would dump the bytes).
+void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
+
+constexpr Mode kModes[] = {Mode::kFailOnce, Mode::kFailFromThenOn};
+
+// Far above any input's count: an operation still allocating there never ends.
+constexpr std::size_t kMostInjectionPoints = 100000;
+
+const char* modeName(Mode mode) { return mode == Mode::kFailOnce ? "once" : "from then on"; }
+
+// Injection points reached: operation -> input -> one count per mode.
+using PointTable = std::map<std::string, std::map<std::string, std::vector<std::size_t>>>;
+PointTable& injectionPoints() {
+  static PointTable points;
   return points;
 }
 
-// Runs `operation` with the N-th allocation failing for N = 1, 2, ... in both
-// modes. `check(failed)` runs after every attempt, failed or not, with the
-// allocator disarmed. Returns after the first attempt that met no failure.
-void failEachAllocation(const std::string& operation, const Input& input,
-                        const std::function<void()>& prepare,
-                        const std::function<void()>& operationCall,
-                        const std::function<void(bool failed)>& check,
-                        const std::function<void()>& cleanUp) {
-  for (Mode mode : {Mode::kFailOnce, Mode::kFailFromThenOn}) {
+// One operation under every failure in turn. `prepare` builds the state with
+// the allocator disarmed, `call` is the only code run armed, `check(failed)`
+// judges what is left, `cleanUp` destroys every object; then live
+// allocations must be back to where they were.
+struct Trial {
+  std::function<void()> prepare;
+  std::function<void()> call;
+  std::function<void(bool failed)> check;
+  std::function<void()> cleanUp;
+};
+
+// Runs `call` with the allocator armed. Returns whether std::bad_alloc
+// reached the caller; any other exception is a failure of the test.
+bool failedWithBadAlloc(const std::function<void()>& call, std::size_t failAt, Mode mode) {
+  bool failed = false;
+  bool otherException = false;
+  failing_allocator::arm(failAt, mode);
+  try {
+    call();
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  } catch (...) {
+    otherException = true;
+  }
+  failing_allocator::disarm();
+  EXPECT_FALSE(otherException) << "an exception other than std::bad_alloc";
+  return failed;
+}
+
+void failEachAllocation(const std::string& operation, const Input& input, const Trial& trial) {
+  for (Mode mode : kModes) {
     for (std::size_t failAt = 1;; ++failAt) {
+      ASSERT_LT(failAt, kMostInjectionPoints) << operation << " on " << input.name;
+      SCOPED_TRACE(operation + " on " + input.name + ", failing " + modeName(mode) +
+                   " at allocation " + std::to_string(failAt));
       const long liveBefore = failing_allocator::live();
-      prepare();
-      bool failed = false;
-      failing_allocator::arm(failAt, mode);
-      try {
-        operationCall();
-      } catch (const std::bad_alloc&) {
-        failed = true;
-      } catch (...) {
-        failing_allocator::disarm();
-        FAIL() << operation << " on " << input.name << ": not std::bad_alloc at " << failAt;
-      }
-      failing_allocator::disarm();
+      trial.prepare();
+      const bool failed = failedWithBadAlloc(trial.call, failAt, mode);
+      const std::size_t reached = failing_allocator::attempts();
       const bool metFailure = failing_allocator::failures() != 0;
-      ASSERT_EQ(failed, metFailure) << operation << " on " << input.name << " at " << failAt
-                                    << ": a refused allocation must reach the caller";
-      check(failed);
-      cleanUp();
-      ASSERT_EQ(failing_allocator::live(), liveBefore)
-          << operation << " on " << input.name << " leaked at " << failAt;
+      ASSERT_TRUE(!failed || metFailure) << "std::bad_alloc with no allocation refused";
+      // A refused allocation that the call absorbs is judged by its result:
+      // check(false) demands the complete outcome.
+      trial.check(failed);
+      trial.cleanUp();
+      ASSERT_EQ(failing_allocator::live(), liveBefore) << "leaked";
       if (!metFailure) {
-        injectionPoints()[operation][input.name] = failAt - 1;
+        injectionPoints()[operation][input.name].push_back(reached);
         break;
       }
     }
   }
 }
 
-// After a failed parse the list must be what it held, then a prefix of the
-// fields this call would append, each complete.
+// After a failed parse the list holds what it held, then a prefix of the
+// fields this call would append, each complete and trimmed.
 void expectHeldThenPrefix(const Elements& actual, const Elements& held, const Elements& fields,
                           bool failed) {
   ASSERT_GE(actual.size(), held.size());
-  auto appended = std::next(actual.begin(), static_cast<std::ptrdiff_t>(held.size()));
-  ASSERT_TRUE(std::equal(held.begin(), held.end(), actual.begin()));
+  ASSERT_TRUE(std::equal(held.begin(), held.end(), actual.begin())) << "a held element changed";
+  const auto appended = std::next(actual.begin(), static_cast<std::ptrdiff_t>(held.size()));
   const auto appendedCount = static_cast<std::size_t>(std::distance(appended, actual.end()));
   ASSERT_LE(appendedCount, fields.size());
   if (!failed) {
@@ -104,182 +150,288 @@ void expectHeldThenPrefix(const Elements& actual, const Elements& held, const El
 
 class AllocFailureTest : public ::testing::TestWithParam<Input> {
  protected:
-  SambaArray* list_ = nullptr;
+  // The object lives in place, not on the heap, so that every allocation
+  // counted is one of the operation's.
+  std::optional<SambaArray> list_;
   Elements held_;
+  std::string argument_;  // moved into by-value parameters: copying it is the caller's cost
 
-  void makeList() {
-    list_ = new SambaArray(GetParam().held.c_str());
+  // `withText`: the object also holds the fields of the input's text.
+  void makeList(bool withText) {
+    list_.emplace(GetParam().held.c_str());
+    if (withText) list_->splitArrayStr(GetParam().text);
     held_ = list_->elementList;
+    argument_ = GetParam().text;
   }
   void dropList() {
-    delete list_;
-    list_ = nullptr;
-    held_.clear();
+    list_.reset();
+    Elements().swap(held_);
+    std::string().swap(argument_);  // clearing would keep the buffer
   }
 };
 
-TEST_P(AllocFailureTest, ConstructorReleasesWhatItAppended) {
+TEST_P(AllocFailureTest, ConstructorLeavesNoObjectAndNoLeak) {
   const Input& input = GetParam();
+  if (!input.held.empty()) GTEST_SKIP() << "a new object holds nothing before";
   const Elements fields = literal::parse(input.text);
-  SambaArray* constructed = nullptr;
-  failEachAllocation(
-      "SambaArray(const char*)", input, [] {},
-      [&] { constructed = new SambaArray(input.text.c_str()); },
-      [&](bool failed) {
-        if (!failed) {
-          ASSERT_EQ(constructed->elementList, fields);
-        }
-      },
-      [&] {
-        delete constructed;
-        constructed = nullptr;
-      });
+  failEachAllocation("SambaArray(const char*)", input,
+                     {[] {}, [&] { list_.emplace(input.text.c_str()); },
+                      [&](bool failed) {
+                        if (failed) {
+                          ASSERT_FALSE(list_.has_value()) << "an object resulted";
+                        } else {
+                          ASSERT_EQ(list_->elementList, fields);
+                        }
+                      },
+                      [&] { list_.reset(); }});
 }
 
 TEST_P(AllocFailureTest, AddLeavesTheListUnchanged) {
   const Input& input = GetParam();
-  failEachAllocation(
-      "add", input, [&] { makeList(); }, [&] { list_->add(input.text); },
-      [&](bool failed) {
-        Elements expected = held_;
-        if (!failed) expected.push_back(input.text);
-        ASSERT_EQ(list_->elementList, expected);
-      },
-      [&] { dropList(); });
+  failEachAllocation("add", input,
+                     {[&] { makeList(false); }, [&] { list_->add(std::move(argument_)); },
+                      [&](bool failed) {
+                        Elements expected = held_;
+                        if (!failed) expected.push_back(input.text);
+                        ASSERT_EQ(list_->elementList, expected);
+                      },
+                      [&] { dropList(); }});
 }
 
 TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = literal::parse(input.text);
   failEachAllocation(
-      "splitArrayStr", input, [&] { makeList(); }, [&] { list_->splitArrayStr(input.text); },
-      [&](bool failed) { expectHeldThenPrefix(list_->elementList, held_, fields, failed); },
-      [&] { dropList(); });
+      "splitArrayStr", input,
+      {[&] { makeList(false); }, [&] { list_->splitArrayStr(std::move(argument_)); },
+       [&](bool failed) { expectHeldThenPrefix(list_->elementList, held_, fields, failed); },
+       [&] { dropList(); }});
 }
 
 TEST_P(AllocFailureTest, PopulateKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = literal::parse(input.text);
   int result = -1;
-  failEachAllocation(
-      "populate", input, [&] { makeList(); },
-      [&] {
-        result = -1;
-        result = list_->populate(input.text.c_str());
-      },
-      [&](bool failed) {
-        if (!held_.empty()) {
-          ASSERT_FALSE(failed) << "populate of a non-empty list allocates nothing";
-          ASSERT_EQ(result, 0);
-          ASSERT_EQ(list_->elementList, held_);
-          return;
-        }
-        if (!failed) {
-          ASSERT_EQ(result, 1);
-        }
-        expectHeldThenPrefix(list_->elementList, held_, fields, failed);
-      },
-      [&] { dropList(); });
+  failEachAllocation("populate", input,
+                     {[&] {
+                        makeList(false);
+                        result = -1;
+                      },
+                      [&] { result = list_->populate(input.text.c_str()); },
+                      [&](bool failed) {
+                        if (!failed) {
+                          EXPECT_EQ(result, held_.empty() ? 1 : 0);
+                        }
+                        // A non-empty list is never filled: its prefix is empty.
+                        expectHeldThenPrefix(list_->elementList, held_,
+                                             held_.empty() ? fields : Elements{}, failed);
+                      },
+                      [&] { dropList(); }});
 }
 
 TEST_P(AllocFailureTest, ToStringLeavesTheObjectUnchanged) {
   const Input& input = GetParam();
   std::string rendered;
-  failEachAllocation(
-      "toString", input,
-      [&] {
-        makeList();
-        list_->splitArrayStr(input.text);
-        held_ = list_->elementList;
-      },
-      [&] { rendered = list_->toString(); },
-      [&](bool failed) {
-        ASSERT_EQ(list_->elementList, held_);
-        if (!failed) {
-          ASSERT_EQ(rendered, literal::toString(held_));
-        }
-      },
-      [&] {
-        std::string().swap(rendered);  // assigning would keep the buffer
-        dropList();
-      });
+  failEachAllocation("toString", input,
+                     {[&] { makeList(true); }, [&] { rendered = list_->toString(); },
+                      [&](bool failed) {
+                        ASSERT_EQ(list_->elementList, held_);
+                        if (!failed) {
+                          ASSERT_EQ(rendered, literal::toString(held_));
+                        }
+                      },
+                      [&] {
+                        std::string().swap(rendered);
+                        dropList();
+                      }});
 }
 
-TEST_P(AllocFailureTest, ToArrayIsAllOrNothing) {
+// toArray's result: one strdup copy per element in a block, all of them
+// counted live by the replacement (the block may be null when empty).
+void expectCopies(char** copies, const Elements& elements, long allocatedByCall) {
+  auto element = elements.begin();
+  for (std::size_t i = 0; i < elements.size(); ++i, ++element) {
+    EXPECT_STREQ(copies[i], element->c_str());
+  }
+  EXPECT_EQ(allocatedByCall, static_cast<long>(elements.size()) + (copies != nullptr ? 1 : 0));
+}
+
+TEST_P(AllocFailureTest, ToArrayFreesEverythingItMadeBeforeThrowing) {
   const Input& input = GetParam();
   char** copies = nullptr;
-  failEachAllocation(
-      "toArray", input,
-      [&] {
-        makeList();
-        list_->splitArrayStr(input.text);
-        held_ = list_->elementList;
-        copies = nullptr;
-      },
-      [&] { copies = list_->toArray(); },
-      [&](bool failed) {
-        ASSERT_EQ(list_->elementList, held_);
-        if (failed) return;  // the leak check after cleanUp proves nothing is left
-        auto element = held_.begin();
-        for (std::size_t i = 0; i < held_.size(); ++i, ++element) {
-          ASSERT_STREQ(copies[i], element->c_str());
-        }
-      },
-      [&] {
-        for (int i = 0; copies != nullptr && i < list_->size(); ++i) std::free(copies[i]);
-        std::free(copies);
-        copies = nullptr;
-        dropList();
-      });
+  long liveBeforeCall = 0;
+  failEachAllocation("toArray", input,
+                     {[&] {
+                        makeList(true);
+                        copies = nullptr;
+                        liveBeforeCall = failing_allocator::live();
+                      },
+                      [&] { copies = list_->toArray(); },
+                      [&](bool failed) {
+                        ASSERT_EQ(list_->elementList, held_);
+                        if (failed) {
+                          ASSERT_EQ(failing_allocator::live(), liveBeforeCall)
+                              << "a copy or the block was kept";
+                          return;
+                        }
+                        expectCopies(copies, held_, failing_allocator::live() - liveBeforeCall);
+                      },
+                      [&] {
+                        for (int i = 0; copies != nullptr && i < list_->size(); ++i)
+                          std::free(copies[i]);
+                        std::free(copies);
+                        copies = nullptr;
+                        dropList();
+                      }});
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, AllocFailureTest, ::testing::ValuesIn(kInputs),
+INSTANTIATE_TEST_SUITE_P(Inputs, AllocFailureTest, ::testing::ValuesIn(inputs()),
                          [](const ::testing::TestParamInfo<Input>& info) {
                            std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
+                           std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
 
-TEST(AllocatorTest, StrdupInsideTheCLibraryReachesTheReplacement) {
+// The harness proves nothing unless every layer's requests reach it. The
+// library's own (std::list and std::string in it, its malloc and strdup) show
+// in the counts above: toArray's block and copies are in the live count. The
+// C library's internal callers are checked here.
+TEST(FailingAllocatorTest, StrdupInsideTheCLibraryReachesIt) {
+  const long liveBefore = failing_allocator::live();
   failing_allocator::arm(1, Mode::kFailOnce);
-  char* copy = strdup("reaches");
+  char* refused = strdup("copied");
   failing_allocator::disarm();
-  EXPECT_EQ(copy, nullptr);
+  EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(failing_allocator::failures(), 1U);
+  std::free(refused);
+
+  failing_allocator::arm(2, Mode::kFailOnce);
+  char* copy = strdup("copied");
+  failing_allocator::disarm();
+  EXPECT_NE(copy, nullptr);
+  EXPECT_EQ(failing_allocator::live(), liveBefore + 1);
   std::free(copy);
+  EXPECT_EQ(failing_allocator::live(), liveBefore);
 }
 
-TEST(AllocatorTest, TheLibrarysOwnAllocationsReachTheReplacement) {
-  failing_allocator::arm(1, Mode::kFailOnce);
-  EXPECT_THROW(SambaArray("one"), std::bad_alloc);
-  failing_allocator::disarm();
-}
-
-TEST(AllocatorTest, EmptyToArrayMayGetNullFromMallocOfZero) {
-  SambaArray empty;
-  failing_allocator::arm(1, Mode::kFailFromThenOn);
-  char** copies = empty.toArray();
-  failing_allocator::disarm();
-  EXPECT_EQ(failing_allocator::failures(), 1U) << "toArray asked malloc for its zero-size block";
-  EXPECT_EQ(copies, nullptr);
-  std::free(copies);
-}
-
-// Prints the injection points reached, the figures quoted in reviews.
-class Summary : public ::testing::Environment {
- public:
-  void TearDown() override {
-    std::printf("\nInjection points reached (allocations per call), each failed in both modes:\n");
-    for (const auto& [operation, byInput] : injectionPoints()) {
-      std::printf("  %-24s", operation.c_str());
-      for (const auto& [input, points] : byInput) std::printf("  %s: %zu", input.c_str(), points);
-      std::printf("\n");
-    }
+// operator new's refusal is an exception; the table wants a null pointer.
+template <typename Allocate>
+void* nullIfThrows(Allocate allocate) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+}
+
+void* posixMemalignOrNull(std::size_t alignment, std::size_t size) {
+  void* result = nullptr;
+  return posix_memalign(&result, alignment, size) == 0 ? result : nullptr;
+}
+
+constexpr std::align_val_t kAlignment{64};
+
+struct EntryPoint {
+  const char* name;
+  std::function<void*()> allocate;  // null when the request was refused
+  std::function<void(void*)> release;
 };
 
-const auto* const kSummary = ::testing::AddGlobalTestEnvironment(new Summary);
+// The first request armed to fail is refused and leaves nothing live.
+void expectRefused(const EntryPoint& entry, long liveBefore) {
+  failing_allocator::arm(1, Mode::kFailOnce);
+  // volatile: an allocation whose result is unused may be optimised away.
+  void* volatile refused = entry.allocate();
+  failing_allocator::disarm();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(failing_allocator::live(), liveBefore);
+}
+
+// A granted request counts once, is a block glibc knows, and goes back to the
+// same allocator, so the live count closes where it opened.
+void expectGrantedAndReleased(const EntryPoint& entry, long liveBefore) {
+  failing_allocator::arm(2, Mode::kFailOnce);
+  void* volatile granted = entry.allocate();
+  failing_allocator::disarm();
+  ASSERT_NE(granted, nullptr);
+  EXPECT_EQ(failing_allocator::attempts(), 1U);
+  EXPECT_EQ(failing_allocator::live(), liveBefore + 1);
+  EXPECT_GE(malloc_usable_size(granted), 24U) << "glibc must know the block";
+  entry.release(granted);
+  EXPECT_EQ(failing_allocator::live(), liveBefore);
+}
+
+TEST(FailingAllocatorTest, EveryEntryPointIsCountedAndCanFail) {
+  const auto freeBlock = [](void* block) { std::free(block); };
+  const EntryPoint kEntryPoints[] = {
+      {"malloc", [] { return std::malloc(24); }, freeBlock},
+      {"calloc", [] { return std::calloc(3, 8); }, freeBlock},
+      {"realloc of null", [] { return std::realloc(nullptr, 24); }, freeBlock},
+      {"reallocarray of null", [] { return reallocarray(nullptr, 3, 8); }, freeBlock},
+      {"aligned_alloc", [] { return aligned_alloc(64, 64); }, freeBlock},
+      {"memalign", [] { return memalign(64, 24); }, freeBlock},
+      {"posix_memalign", [] { return posixMemalignOrNull(64, 24); }, freeBlock},
+      {"valloc", [] { return valloc(24); }, freeBlock},
+      {"pvalloc", [] { return pvalloc(24); }, freeBlock},
+      {"new", [] { return nullIfThrows([] { return ::operator new(24); }); },
+       [](void* block) { ::operator delete(block); }},
+      {"new[]", [] { return nullIfThrows([] { return ::operator new[](24); }); },
+       [](void* block) { ::operator delete[](block); }},
+      {"new nothrow", [] { return ::operator new(24, std::nothrow); },
+       [](void* block) { ::operator delete(block, std::nothrow); }},
+      {"new[] nothrow", [] { return ::operator new[](24, std::nothrow); },
+       [](void* block) { ::operator delete[](block, std::nothrow); }},
+      {"new aligned", [] { return nullIfThrows([] { return ::operator new(24, kAlignment); }); },
+       [](void* block) { ::operator delete(block, kAlignment); }},
+      {"new[] aligned nothrow", [] { return ::operator new[](24, kAlignment, std::nothrow); },
+       [](void* block) { ::operator delete[](block, kAlignment, std::nothrow); }},
+  };
+  for (const EntryPoint& entry : kEntryPoints) {
+    SCOPED_TRACE(entry.name);
+    const long liveBefore = failing_allocator::live();
+    expectRefused(entry, liveBefore);
+    expectGrantedAndReleased(entry, liveBefore);
+  }
+  EXPECT_EQ(posixMemalignOrNull(3, 24), nullptr) << "an alignment that is no power of two";
+}
+
+// The injection points reached, the figures quoted in reviews.
+void printInjectionPoints(std::ostream& out) {
+  const PointTable& points = injectionPoints();
+  if (points.empty()) return;
+  out << "\nAllocations reached per call, each one failed in turn (\"a/b\": failing once\n"
+         "and failing from then on differ; \"-\": not run):\n"
+      << std::left << std::setw(14) << "input" << std::right;
+  for (const auto& byOperation : points) out << "  " << byOperation.first;
+  out << '\n';
+  for (const Input& input : inputs()) {
+    out << std::left << std::setw(14) << input.name << std::right;
+    for (const auto& [operation, byInput] : points) {
+      const auto found = byInput.find(input.name);
+      std::string cell = "-";
+      if (found != byInput.end()) {
+        const std::vector<std::size_t>& counts = found->second;
+        cell = std::to_string(counts.front());
+        if (counts.back() != counts.front()) cell += "/" + std::to_string(counts.back());
+      }
+      out << "  " << std::setw(static_cast<int>(operation.size())) << cell;
+    }
+    out << '\n';
+  }
+}
 
 }  // namespace
+
+// Exits with 77, which CTest reports as skipped, when another tool (valgrind
+// replaces malloc in the executable too) keeps requests from reaching the
+// replacement: nothing could be failed there.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!failing_allocator::inUse()) {
+    std::cout << "skipped: the allocator was replaced by another tool, nothing can be failed\n";
+    return 77;
+  }
+  const int result = RUN_ALL_TESTS();
+  printInjectionPoints(std::cout);
+  return result;
+}

@@ -1,8 +1,10 @@
 // glibc lets a program replace malloc and its relatives by defining them;
 // the C library's own callers, strdup among them, then use the replacement.
 // The real allocator stays reachable as __libc_malloc and friends, so the
-// replacement only decides and counts. Single-threaded use only: the tests
-// arm it around one call at a time.
+// replacement only decides and counts: every block, from operator new or
+// from malloc, is a glibc block, which is why glibc's own
+// malloc_usable_size stays right and is not replaced. Single-threaded use
+// only: the tests arm it around one call at a time.
 
 #include "failing_allocator.h"
 
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <new>
 
+// glibc's own entry points into its allocator: reserved names by nature.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -19,34 +23,42 @@ void* __libc_realloc(void* pointer, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* pointer);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
-bool armed = false;
-std::size_t failAt = 0;
-failing_allocator::Mode mode = failing_allocator::Mode::kFailOnce;
-std::size_t attemptCount = 0;
-std::size_t failureCount = 0;
-long liveCount = 0;
+// The allocator is the process's: its state cannot be anything but global.
+struct State {
+  bool armed = false;
+  std::size_t failAt = 0;
+  failing_allocator::Mode mode = failing_allocator::Mode::kFailOnce;
+  std::size_t attemptCount = 0;
+  std::size_t failureCount = 0;
+  std::size_t allocationRequests = 0;  // armed or not
+  long liveCount = 0;
+};
+State state;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Decides the fate of one allocation request.
 bool refuse() {
-  if (!armed) return false;
-  ++attemptCount;
-  const bool refused =
-      mode == failing_allocator::Mode::kFailOnce ? attemptCount == failAt : attemptCount >= failAt;
-  if (refused) ++failureCount;
+  ++state.allocationRequests;
+  if (!state.armed) return false;
+  ++state.attemptCount;
+  const bool refused = state.mode == failing_allocator::Mode::kFailOnce
+                           ? state.attemptCount == state.failAt
+                           : state.attemptCount >= state.failAt;
+  if (refused) ++state.failureCount;
   return refused;
 }
 
 void* counted(void* pointer) {
-  if (pointer != nullptr) ++liveCount;
+  if (pointer != nullptr) ++state.liveCount;
   return pointer;
 }
 
 void release(void* pointer) {
   if (pointer == nullptr) return;
-  --liveCount;
+  --state.liveCount;
   __libc_free(pointer);
 }
 
@@ -84,20 +96,33 @@ void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
 namespace failing_allocator {
 
 void arm(std::size_t failAtAttempt, Mode failureMode) {
-  failAt = failAtAttempt;
-  mode = failureMode;
-  attemptCount = 0;
-  failureCount = 0;
-  armed = true;
+  state.failAt = failAtAttempt;
+  state.mode = failureMode;
+  state.attemptCount = 0;
+  state.failureCount = 0;
+  state.armed = true;
 }
 
-void disarm() { armed = false; }
-std::size_t attempts() { return attemptCount; }
-std::size_t failures() { return failureCount; }
-long live() { return liveCount; }
+void disarm() { state.armed = false; }
+std::size_t attempts() { return state.attemptCount; }
+std::size_t failures() { return state.failureCount; }
+long live() { return state.liveCount; }
+
+bool inUse() {
+  // Called through volatile pointers so that the compiler cannot inline the
+  // definitions above: a tool that redirects malloc by address (valgrind)
+  // must see this call as it sees every other.
+  void* (*volatile allocateFunction)(std::size_t) = &malloc;
+  void (*volatile freeFunction)(void*) = &free;
+  const std::size_t before = state.allocationRequests;
+  freeFunction(allocateFunction(1));
+  return state.allocationRequests != before;
+}
 
 }  // namespace failing_allocator
 
+// Parameter names differ from glibc's, which are reserved.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 void* malloc(std::size_t size) { return allocate(size); }
@@ -125,6 +150,19 @@ void* realloc(void* pointer, std::size_t size) {
   return __libc_realloc(pointer, size);  // one block before, one after
 }
 
+// glibc's reallocarray may reach its realloc without the public symbol, so it
+// is replaced too, or a block could change behind the counts.
+void* reallocarray(void* pointer, std::size_t count, std::size_t size) {
+  if (size != 0 && count > static_cast<std::size_t>(-1) / size) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  const std::size_t bytes = count * size;
+  if (bytes == 0)
+    return realloc(pointer, 0);  // NOLINT(clang-analyzer-optin.portability.UnixAPI): as glibc does
+  return realloc(pointer, bytes);
+}
+
 void* memalign(std::size_t alignment, std::size_t size) { return allocateAligned(alignment, size); }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
@@ -132,6 +170,8 @@ void* aligned_alloc(std::size_t alignment, std::size_t size) {
 }
 
 int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
+  const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
+  if (!powerOfTwo || alignment % sizeof(void*) != 0) return EINVAL;
   void* pointer = allocateAligned(alignment, size);
   if (pointer == nullptr) return ENOMEM;
   *result = pointer;
@@ -148,6 +188,7 @@ void* pvalloc(std::size_t size) {
 }
 
 }  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
 
 void* operator new(std::size_t size) { return newOrThrow(size); }
 void* operator new[](std::size_t size) { return newOrThrow(size); }

@@ -23,6 +23,10 @@ std::size_t failures();
 // Allocations made and not yet freed, over the whole run.
 long live();
 
+// False when something else, such as valgrind, has replaced the process's
+// allocator in turn, so that this one never sees a request.
+bool inUse();
+
 }  // namespace failing_allocator
 
 #endif  // ORVANDEL_TESTS_ALLOC_FAILING_ALLOCATOR_H
