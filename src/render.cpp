@@ -2,6 +2,7 @@
 
 #include "orvandel/SambaArray.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -60,27 +61,54 @@ char** SambaArray::toArray() {
 // after the scan position, which the move has not overwritten yet. That is
 // exactly what erasing one character and searching again from the same
 // place finds, without its quadratic cost.
+//
+// Two speeds, because neither alone is good on every text: memchr jumps to
+// the next first byte and memmove moves the run before it, but where about
+// half the positions start a match those calls cost 3.4 to 4.5 times the
+// instructions of a byte loop; the byte loop costs 10 to 13 times the jumps
+// where one position in a KiB does (bench/README.md, removeChars). So the
+// hand loop below goes byte by byte while first bytes keep turning up, and
+// jumps once kStretch bytes have passed without one.
 void SambaArray::removeChars(std::string& text, const char* pattern) {
   if (pattern == nullptr || *pattern == '\0') return;
   const std::size_t patternLength = std::strlen(pattern);
   const std::size_t length = text.size();
   if (length < patternLength) return;
 
+  constexpr std::size_t kStretch = 8;  // the best of 6, 8 and 12 on those texts
   char* const data = text.data();
-  const std::size_t lastStart = length - patternLength;  // last place a match can begin
-  std::size_t keptFrom = 0;                              // first byte not yet moved down
-  std::size_t write = 0;                                 // where it goes
-  for (std::size_t scan = 0; scan <= lastStart;) {
-    const void* candidate = std::memchr(data + scan, pattern[0], lastStart + 1 - scan);
-    if (candidate == nullptr) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(candidate) - data);
-    scan = at + 1;
-    if (std::memcmp(data + at + 1, pattern + 1, patternLength - 1) != 0) continue;
-    if (write != keptFrom) std::memmove(data + write, data + keptFrom, at - keptFrom);
-    write += at - keptFrom;
-    keptFrom = at + 1;
+  const char first = pattern[0];
+  const std::size_t stop = length - patternLength + 1;  // matches begin below
+  std::size_t scan = 0;
+  std::size_t write = 0;
+  while (scan < stop) {
+    const void* candidate = std::memchr(data + scan, first, stop - scan);
+    const std::size_t at =
+        candidate != nullptr ? static_cast<std::size_t>(static_cast<const char*>(candidate) - data)
+                             : stop;
+    if (write != scan) std::memmove(data + write, data + scan, at - scan);
+    write += at - scan;
+    scan = at;
+
+    // Compared inline: a memcmp call per candidate would cost more than
+    // the two or three bytes it compares.
+    std::size_t stretchEnd = std::min(scan + kStretch, stop);
+    while (scan < stretchEnd) {
+      const char byte = data[scan];
+      if (byte == first) {
+        stretchEnd = std::min(scan + kStretch, stop);
+        std::size_t matched = 1;
+        while (matched < patternLength && data[scan + matched] == pattern[matched]) ++matched;
+        if (matched == patternLength) {
+          ++scan;  // erased: not copied down
+          continue;
+        }
+      }
+      data[write++] = byte;
+      ++scan;
+    }
   }
-  if (write == keptFrom) return;  // nothing erased
-  std::memmove(data + write, data + keptFrom, length - keptFrom);
-  text.resize(write + length - keptFrom);
+  if (write == scan) return;  // nothing erased
+  std::memmove(data + write, data + scan, length - scan);
+  text.resize(write + length - scan);
 }
