@@ -15,10 +15,27 @@ target_link_options(orvandel_flags INTERFACE
   LINKER:-z,relro,-z,now
   LINKER:--as-needed)
 
+# Debug information in every build, Release included: g++ emits the same code
+# with or without -g (only the debug sections and the build ID differ), the
+# Debian packages are stripped, and the ABI check (abi/) reads the library's
+# types from it. Source paths in it are relative to the tree, so that it does
+# not depend on where the tree lies.
+target_compile_options(orvandel_flags INTERFACE -g "-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.")
+
 # Sanitizer builds: ORVANDEL_SANITIZE is passed to -fsanitize= (e.g.
 # "address,undefined" or "thread") for the library, tests and tools alike.
 set(ORVANDEL_SANITIZE "" CACHE STRING "Sanitizers for -fsanitize=, empty for none")
 if(ORVANDEL_SANITIZE)
   add_compile_options(-fsanitize=${ORVANDEL_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ORVANDEL_SANITIZE})
+endif()
+
+# Coverage builds (gcc): the library and the tests are instrumented, not
+# GoogleTest. No inlining, so that every line of src/ is counted where it is;
+# atomic counters, since the threads test runs the library in several threads
+# at once and plain ones would lose counts (gcov then reads negative ones).
+option(ORVANDEL_COVERAGE "Instrument the library and its tests for gcov" OFF)
+if(ORVANDEL_COVERAGE)
+  target_compile_options(orvandel_flags INTERFACE --coverage -fno-inline -fprofile-update=atomic)
+  target_link_options(orvandel_flags INTERFACE --coverage)
 endif()

@@ -1,1 +1,108 @@
-// Several threads using their own objects at once.
+// Several threads using their own objects at once. The library keeps no
+// shared state, so each thread must get exactly what it would get alone; the
+// ThreadSanitizer build (tsan-native) also checks that no byte is shared.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <list>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "literal_model.h"
+#include "orvandel/SambaArray.h"
+
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kRounds = 2000;
+
+std::string randomText(std::mt19937& random, const std::string& alphabet, std::size_t maxLength) {
+  std::uniform_int_distribution<std::size_t> length(0, maxLength);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string text(length(random), ' ');
+  for (char& c : text) c = alphabet[pick(random)];
+  return text;
+}
+
+// One thread's whole life of objects: every result is held to the literal
+// model. Returns the first disagreement, or nothing.
+std::string useOwnObjects(int thread) {
+  std::mt19937 random(20261231u + static_cast<unsigned>(thread));
+  const std::string listBytes = ",, ,  ab\tc";
+  const std::string own = "t" + std::to_string(thread);
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string text = randomText(random, listBytes, 40) + "," + own;
+    const std::string more = randomText(random, listBytes, 20);
+    std::list<std::string> expected = literal::parse(text);
+
+    SambaArray parsed(text.c_str());
+    if (parsed.elementList != expected) return "constructor on \"" + text + '"';
+
+    SambaArray list;
+    if (list.populate(text.c_str()) != 1 || list.elementList != expected) {
+      return "populate of \"" + text + '"';
+    }
+    list.splitArrayStr(more);
+    literal::splitArrayStr(expected, more);
+    list.add(own + "-" + std::to_string(round));
+    expected.push_back(own + "-" + std::to_string(round));
+    if (list.isPresent(own) != 1) return "isPresent after \"" + text + '"';
+    list.remove(own);
+    expected.remove(own);
+    if (list.isPresent(own) != 0 || list.elementList != expected ||
+        list.size() != static_cast<int>(expected.size())) {
+      return "editing \"" + text + "\" then \"" + more + '"';
+    }
+
+    if (list.toString() != literal::toString(expected)) return "toString of \"" + text + '"';
+    char** copies = list.toArray();
+    bool copiesMatch = true;
+    int index = 0;
+    for (const std::string& element : expected) {
+      copiesMatch = copiesMatch && element == copies[index];
+      std::free(copies[index++]);
+    }
+    std::free(copies);
+    if (!copiesMatch) return "toArray of \"" + text + '"';
+
+    std::string stripped = more;
+    std::string strippedExpected = more;
+    strip(stripped);
+    literal::strip(strippedExpected);
+    if (stripped != strippedExpected) return "strip of \"" + more + '"';
+
+    const std::string pattern = randomText(random, "ab", 2) + "a";
+    std::string edited = randomText(random, "aab-", 30);
+    std::string editedExpected = edited;
+    const std::string original = edited;
+    list.removeChars(edited, pattern.c_str());
+    literal::removeChars(editedExpected, pattern.c_str());
+    if (edited != editedExpected) return "removeChars of \"" + original + "\", \"" + pattern + '"';
+  }
+  return {};
+}
+
+TEST(ThreadsTest, DistinctObjectsInDistinctThreadsAtOnce) {
+  // All threads start together, so that their calls really overlap.
+  std::promise<void> start;
+  const std::shared_future<void> started = start.get_future().share();
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([thread, started, &failures] {
+      started.wait();
+      failures[static_cast<std::size_t>(thread)] = useOwnObjects(thread);
+    });
+  }
+  start.set_value();
+  for (std::thread& thread : threads) thread.join();
+  for (int thread = 0; thread < kThreads; ++thread) {
+    EXPECT_EQ(failures[static_cast<std::size_t>(thread)], "") << "thread " << thread;
+  }
+}
+
+}  // namespace
