@@ -34,14 +34,17 @@ void appendFields(std::list<std::string>& elements, const char* text, std::size_
 
 }  // namespace
 
+// Index loops and at most one move: find_first_not_of, find_last_not_of and
+// two erase calls took 1.6 times the instructions on short fields
+// (bench/README.md, strip).
 void strip(std::string& text) {
-  const std::size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(kBlank) + 1);
-  text.erase(0, first);
+  char* const data = text.data();
+  std::size_t end = text.size();
+  while (end != 0 && data[end - 1] == kBlank) --end;
+  std::size_t begin = 0;
+  while (begin != end && data[begin] == kBlank) ++begin;
+  if (begin != 0) std::memmove(data, data + begin, end - begin);
+  text.resize(end - begin);
 }
 
 // The C string is parsed where it lies: no copy of the whole text is made.
