@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source .ci/lib.sh
 
-need cmake make g++ g++-multilib valgrind libboost-dev libbenchmark-dev libabsl-dev
+need cmake make g++ g++-multilib valgrind libboost-dev libbenchmark-dev libabsl-dev libabsl-dev:i386
 
 fresh bench
 cmake --build build/bench -j"$(nproc)"

@@ -110,28 +110,39 @@ inline void appendFields(std::list<std::string>& elements, const char* text, std
   }
 }
 
-// Each element's length is found once, by strlen, because an element is cut
-// at its first NUL. The one allocation is sized from the elements' own
-// lengths, an upper bound, and shortened at the end; filling it first is the
+// One allocation sized from the elements' own lengths, one memcpy per
+// element, and one memchr over the whole result for the NUL that would cut
+// an element (then the elements are written again, cut, into the same
+// buffer: none of the inputs holds one). Filling the allocation first is the
 // price of a C++17 std::string, which cannot be allocated uninitialised.
-inline std::string render(const std::list<std::string>& elements) {
-  std::size_t bound = 1;
-  for (const std::string& element : elements) bound += element.size() + 2;
-  if (!elements.empty()) bound -= 2;
-  std::string rendered(bound, ' ');
-  char* out = rendered.data() + 1;
-  bool first = true;
-  for (const std::string& element : elements) {
-    if (!first) {
-      *out = ',';
-      out += 2;
-    }
-    first = false;
-    const std::size_t bytes = std::strlen(element.c_str());
-    std::memcpy(out, element.data(), bytes);
-    out += bytes;
+inline char* writeElement(char* out, const std::string& element, bool cut) {
+  const std::size_t bytes = cut ? std::strlen(element.c_str()) : element.size();
+  std::memcpy(out, element.data(), bytes);
+  return out + bytes;
+}
+
+inline char* writeElements(const std::list<std::string>& elements, char* out, bool cut) {
+  auto element = elements.begin();
+  if (element == elements.end()) return out;
+  out = writeElement(out, *element, cut);
+  for (++element; element != elements.end(); ++element) {
+    out[0] = ',';
+    out[1] = ' ';
+    out = writeElement(out + 2, *element, cut);
   }
-  rendered.resize(static_cast<std::size_t>(out - rendered.data()));
+  return out;
+}
+
+inline std::string render(const std::list<std::string>& elements) {
+  std::size_t length = 1;
+  for (const std::string& element : elements) length += element.size() + 2;
+  if (!elements.empty()) length -= 2;
+  std::string rendered(length, ' ');
+  writeElements(elements, rendered.data() + 1, false);
+  if (std::memchr(rendered.data(), '\0', length) != nullptr) {
+    rendered.resize(static_cast<std::size_t>(writeElements(elements, rendered.data() + 1, true) -
+                                             rendered.data()));
+  }
   return rendered;
 }
 

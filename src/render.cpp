@@ -8,31 +8,50 @@
 #include <cstring>
 #include <new>
 
-std::string SambaArray::toString() {
-  // Sized in advance and filled in place: growing by += would reallocate
-  // about log2(length) times. Elements are cut at their first NUL, which is
-  // found once here; the copy pass only looks again when some element has one.
-  std::size_t length = 1;
-  bool someElementHasNul = false;
-  for (const std::string& element : elementList) {
-    const std::size_t bytes = std::strlen(element.c_str());
-    someElementHasNul |= bytes != element.size();
-    length += bytes + 2;
+namespace {
+
+// Copies one element, whole or cut at its first NUL; returns the end.
+char* writeElement(char* out, const std::string& element, bool cutAtNul) {
+  const std::size_t bytes = cutAtNul ? std::strlen(element.c_str()) : element.size();
+  std::memcpy(out, element.data(), bytes);
+  return out + bytes;
+}
+
+// Writes the elements with ", " between neighbours; returns the end. The
+// first element goes before the loop, so that the loop tests for nothing but
+// its end (8 % of the instructions on 8-byte elements, bench/README.md).
+char* writeElements(const std::list<std::string>& elements, char* out, bool cutAtNul) {
+  auto element = elements.begin();
+  if (element == elements.end()) return out;
+  out = writeElement(out, *element, cutAtNul);
+  for (++element; element != elements.end(); ++element) {
+    out[0] = ',';
+    out[1] = ' ';
+    out = writeElement(out + 2, *element, cutAtNul);
   }
+  return out;
+}
+
+}  // namespace
+
+std::string SambaArray::toString() {
+  // One allocation, sized from the elements' lengths and filled in place:
+  // growing by += would reallocate about log2(length) times. Elements are
+  // cut at their first NUL. Rather than a strlen per element (29 % of
+  // the instructions on 8-byte elements, bench/README.md), one memchr over
+  // the whole result tells whether any element holds one; only then are the
+  // elements written again, cut, into the same buffer, which cutting can only
+  // shorten.
+  std::size_t length = 1;
+  for (const std::string& element : elementList) length += element.size() + 2;
   if (!elementList.empty()) length -= 2;  // no separator before the first element
 
   std::string rendered(length, ' ');
-  char* out = rendered.data() + 1;
-  bool first = true;
-  for (const std::string& element : elementList) {
-    if (!first) {
-      out[0] = ',';
-      out += 2;  // the blank after the comma is already there
-    }
-    first = false;
-    const std::size_t bytes = someElementHasNul ? std::strlen(element.c_str()) : element.size();
-    std::memcpy(out, element.data(), bytes);
-    out += bytes;
+  char* const text = rendered.data();
+  writeElements(elementList, text + 1, false);
+  if (std::memchr(text, '\0', length) != nullptr) {
+    const char* const end = writeElements(elementList, text + 1, true);
+    rendered.resize(static_cast<std::size_t>(end - text));
   }
   return rendered;
 }
