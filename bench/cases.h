@@ -17,7 +17,7 @@
 
 #include "implementations.h"
 #include "inputs.h"
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace bench {
@@ -176,7 +176,7 @@ inline std::vector<Case> makeCases() {
 #endif
     add(
         "parse", input.name, "literal", bytes, text,
-        [](Fixture& fixture) { literal::splitArrayStr(fixture.elements, fixture.text); },
+        [](Fixture& fixture) { reference::splitArrayStr(fixture.elements, fixture.text); },
         plainList);
 
     // Appending onto a list that already holds the short value's elements.
@@ -211,7 +211,7 @@ inline std::vector<Case> makeCases() {
 #endif
     add(
         "splitArrayStr", input.name, "literal", bytes, onto,
-        [](Fixture& fixture) { literal::splitArrayStr(fixture.array->elementList, fixture.text); },
+        [](Fixture& fixture) { reference::splitArrayStr(fixture.array->elementList, fixture.text); },
         arrayList);
 
     add(
@@ -235,7 +235,7 @@ inline std::vector<Case> makeCases() {
 #endif
     add(
         "toString", input.name, "literal", bytes, parsed,
-        [](Fixture& fixture) { fixture.rendered = literal::toString(fixture.array->elementList); },
+        [](Fixture& fixture) { fixture.rendered = reference::toString(fixture.array->elementList); },
         renderedText);
 
     auto copies = [](Fixture& fixture) {
@@ -278,7 +278,7 @@ inline std::vector<Case> makeCases() {
     // Needles: the first element, the last one, and the last one with its
     // last byte changed, which no element has: every element of its length
     // is then compared byte by byte.
-    std::list<std::string> elements = literal::parse(input.text);
+    std::list<std::string> elements = reference::parse(input.text);
     std::string missing = elements.back();
     missing.back() = 'A';
     const struct {
@@ -357,7 +357,7 @@ inline std::vector<Case> makeCases() {
         [](Fixture& fixture) { peers::stripBoost(fixture.text); }, editedText);
     add(
         "strip", input.name, "literal", input.text.size(), text,
-        [](Fixture& fixture) { literal::strip(fixture.text); }, editedText);
+        [](Fixture& fixture) { reference::strip(fixture.text); }, editedText);
   }
 
   for (const RemoveCharsInput& input : removeCharsInputsOnce()) {
@@ -382,7 +382,7 @@ inline std::vector<Case> makeCases() {
     if (input.literalFeasible) {
       add(
           "removeChars", input.name, "literal", input.text.size(), text,
-          [pattern](Fixture& fixture) { literal::removeChars(fixture.text, pattern); }, editedText);
+          [pattern](Fixture& fixture) { reference::removeChars(fixture.text, pattern); }, editedText);
     }
   }
   return cases;

@@ -1,12 +1,11 @@
 # Warnings and hardening shared by every target of this project (not by the
-# GoogleTest sources it builds).
-
-option(ORVANDEL_WERROR "Treat compiler warnings as errors" OFF)
+# GoogleTest sources it builds). The presets make warnings errors with
+# CMAKE_COMPILE_WARNING_AS_ERROR; `cmake --compile-no-warning-as-error`
+# turns that off for a newer compiler's new warnings.
 
 add_library(orvandel_flags INTERFACE)
 target_compile_options(orvandel_flags INTERFACE
   -Wall -Wextra -Wpedantic
-  $<$<BOOL:${ORVANDEL_WERROR}>:-Werror>
   -fstack-protector-strong)
 # glibc's checked string functions need optimisation; a Debug build would warn.
 target_compile_definitions(orvandel_flags INTERFACE

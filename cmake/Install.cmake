@@ -1,5 +1,6 @@
-# Installs the library, its header, a CMake package (Orvandel::Orvandel) and
-# orvandel.pc.
+# Installs the library, its header, a CMake package (Orvandel::Orvandel),
+# orvandel.pc and orvandel-compat. Consumers of the legacy flavour get
+# -D_GLIBCXX_USE_CXX11_ABI=0 from both the package and the .pc file.
 
 include(CMakePackageConfigHelpers)
 
@@ -7,7 +8,8 @@ set(ORVANDEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Orvandel")
 
 install(TARGETS Orvandel EXPORT OrvandelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
-install(FILES include/orvandel/SambaArray.h
+get_target_property(_orvandel_flavour_header Orvandel ORVANDEL_FLAVOUR_HEADER)
+install(FILES include/orvandel/SambaArray.h "${_orvandel_flavour_header}"
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvandel COMPONENT development)
 install(EXPORT OrvandelTargets NAMESPACE Orvandel::
   DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
@@ -15,10 +17,10 @@ install(EXPORT OrvandelTargets NAMESPACE Orvandel::
 configure_package_config_file(cmake/OrvandelConfig.cmake.in
   "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfig.cmake"
   INSTALL_DESTINATION ${ORVANDEL_CMAKE_DIR})
-# The version file also refuses a consumer of another pointer size, so a
-# 64-bit build never picks up the i386 package.
-write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake"
-  COMPATIBILITY SameMajorVersion)
+# The version file also refuses, in words, a consumer of another pointer
+# size, so that a 64-bit build never picks up the i386 package.
+configure_file(cmake/OrvandelConfigVersion.cmake.in
+  "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake" @ONLY)
 install(FILES
   "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfig.cmake"
   "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake"
@@ -28,6 +30,10 @@ install(FILES
 # tree can move and `cmake --install --prefix` gives a correct file.
 file(RELATIVE_PATH ORVANDEL_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" ORVANDEL_PC_PREFIX "${ORVANDEL_PC_PREFIX}")
+set(ORVANDEL_PC_ABI_CFLAGS "")
+if(ORVANDEL_LEGACY_ABI)
+  set(ORVANDEL_PC_ABI_CFLAGS " -D_GLIBCXX_USE_CXX11_ABI=0")
+endif()
 configure_file(cmake/orvandel.pc.in "${CMAKE_CURRENT_BINARY_DIR}/orvandel.pc" @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/orvandel.pc"
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "check.h"
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace {
@@ -25,7 +25,7 @@ void requireWellFormed(const std::list<std::string>& elements) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = fuzz::bytes(data, size);
-  const std::list<std::string> expected = literal::parse(text);
+  const std::list<std::string> expected = reference::parse(text);
 
   SambaArray parsed;
   parsed.splitArrayStr(text);
@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = size < 2 ? 0 : (data[0] | (data[1] << 8)) % (size + 1);
   const std::string prefix = text.substr(0, cut);
   const std::string rest = text.substr(cut);
-  std::list<std::string> appended = literal::parse(prefix);
-  literal::splitArrayStr(appended, rest);
+  std::list<std::string> appended = reference::parse(prefix);
+  reference::splitArrayStr(appended, rest);
   SambaArray twice;
   twice.splitArrayStr(prefix);
   twice.splitArrayStr(rest);
   fuzz::require(twice.elementList == appended, "a second splitArrayStr does not append");
 
   // A C string ends at its first NUL, whatever the std::string around it holds.
-  const std::list<std::string> expectedCString = literal::parse(fuzz::cString(text));
+  const std::list<std::string> expectedCString = reference::parse(fuzz::cString(text));
   const SambaArray constructed(text.c_str());
   fuzz::require(constructed.elementList == expectedCString, "the constructor differs");
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int again = populated.populate(rest.c_str());
   if (before.empty()) {
     fuzz::require(again == 1, "populate refused a list left empty");
-    fuzz::require(populated.elementList == literal::parse(fuzz::cString(rest)),
+    fuzz::require(populated.elementList == reference::parse(fuzz::cString(rest)),
                   "a second populate of an empty list differs");
   } else {
     fuzz::require(again == 0, "populate accepted a non-empty list");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "check.h"
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::string expected = text;
-  literal::removeChars(expected, pattern.c_str());
+  reference::removeChars(expected, pattern.c_str());
   fuzz::require(edited == expected, "removeChars differs from the model");
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "check.h"
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace {
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(list.size() == static_cast<int>(elements.size()), "size() is not the count");
 
   const std::string rendered = list.toString();
-  fuzz::require(rendered == literal::toString(elements), "toString differs from the model");
+  fuzz::require(rendered == reference::toString(elements), "toString differs from the model");
   fuzz::require(list.elementList == elements, "toString changed the list");
   if (survivesReadBack(elements)) {
-    const std::list<std::string> readBack = literal::parse(rendered);
+    const std::list<std::string> readBack = reference::parse(rendered);
     const std::list<std::string> expected =
         elements.empty() ? std::list<std::string>{""} : elements;
     fuzz::require(readBack == expected, "the rendering does not read back as the list");

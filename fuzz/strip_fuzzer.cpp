@@ -5,7 +5,7 @@
 #include <string>
 
 #include "check.h"
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string stripped = text;
   strip(stripped);
   std::string expected = text;
-  literal::strip(expected);
+  reference::strip(expected);
   fuzz::require(stripped == expected, "strip differs from the model");
   fuzz::require(stripped.empty() || (stripped.front() != ' ' && stripped.back() != ' '),
                 "strip left a blank at an end");

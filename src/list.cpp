@@ -1,10 +1,10 @@
 // The element list itself: lifetime and single-element operations.
 
-#include "orvandel/SambaArray.h"
-
 #include <algorithm>
-#include <cstring>
 #include <utility>
+
+#include "orvandel/SambaArray.h"
+#include "text.h"
 
 SambaArray::SambaArray() = default;
 
@@ -17,21 +17,19 @@ std::list<std::string>::iterator SambaArray::end() { return elementList.end(); }
 
 int SambaArray::chkEmpty() { return elementList.empty() ? 1 : 0; }
 
-// std::list keeps its length, so counting needs no walk.
+// Constant time with the C++11 list, which keeps its length; the legacy
+// flavour's list keeps none and walks (its layout is fixed by its callers).
 int SambaArray::size() { return static_cast<int>(elementList.size()); }
 
 // The parameter is already the caller's copy: moving it in leaves the node as
 // the only allocation, and a failed node allocation leaves the list as it was.
 void SambaArray::add(std::string text) { elementList.push_back(std::move(text)); }
 
-// A hand loop, sizes first and then bytes: std::list::remove, which splices
-// the matches into a list of its own and compares with operator==, took 1.14
-// to 1.29 times its instructions, and the same loop with operator== 1.05 to
-// 1.12 times (bench/README.md, remove).
+// A hand loop rather than std::list::remove, which splices the matches into a
+// list of its own first (bench/README.md, remove).
 void SambaArray::remove(std::string text) {
   for (auto element = elementList.begin(); element != elementList.end();) {
-    if (element->size() == text.size() &&
-        std::memcmp(element->data(), text.data(), text.size()) == 0) {
+    if (orvandel::sameBytes(*element, text)) {
       element = elementList.erase(element);
     } else {
       ++element;
@@ -40,5 +38,8 @@ void SambaArray::remove(std::string text) {
 }
 
 int SambaArray::isPresent(std::string text) {
-  return std::find(elementList.begin(), elementList.end(), text) != elementList.end() ? 1 : 0;
+  const auto found =
+      std::find_if(elementList.cbegin(), elementList.cend(),
+                   [&text](const std::string& element) { return orvandel::sameBytes(element, text); });
+  return found != elementList.cend() ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace {
@@ -34,12 +34,12 @@ TEST_F(LiteralTest, ParseMatches) {
     SambaArray list;
     list.splitArrayStr(before);
     list.splitArrayStr(text);
-    std::list<std::string> expected = literal::parse(before);
-    literal::splitArrayStr(expected, text);
+    std::list<std::string> expected = reference::parse(before);
+    reference::splitArrayStr(expected, text);
     ASSERT_EQ(list.elementList, expected) << '"' << before << "\" then \"" << text << '"';
 
     const std::string cText = text.c_str();
-    ASSERT_EQ(SambaArray(text.c_str()).elementList, literal::parse(cText)) << '"' << cText << '"';
+    ASSERT_EQ(SambaArray(text.c_str()).elementList, reference::parse(cText)) << '"' << cText << '"';
   }
 }
 
@@ -47,7 +47,7 @@ TEST_F(LiteralTest, StripMatches) {
   for (int round = 0; round < kRounds; ++round) {
     std::string text = randomText(listBytes_, 12);
     std::string expected = text;
-    literal::strip(expected);
+    reference::strip(expected);
     const std::string original = text;
     strip(text);
     ASSERT_EQ(text, expected) << '"' << original << '"';
@@ -59,7 +59,7 @@ TEST_F(LiteralTest, RenderMatches) {
     SambaArray list;
     std::uniform_int_distribution<int> count(0, 6);
     for (int n = count(random_); n > 0; --n) list.add(randomText(listBytes_, 20));
-    ASSERT_EQ(list.toString(), literal::toString(list.elementList));
+    ASSERT_EQ(list.toString(), reference::toString(list.elementList));
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(LiteralTest, RemoveCharsMatches) {
     std::string text = original;
     std::string expected = original;
     list.removeChars(text, pattern.c_str());
-    literal::removeChars(expected, pattern.c_str());
+    reference::removeChars(expected, pattern.c_str());
     ASSERT_EQ(text, expected) << '"' << original << "\" without \"" << pattern << '"';
   }
 }

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "literal_model.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string useOwnObjects(int thread) {
   for (int round = 0; round < kRounds; ++round) {
     const std::string text = randomText(random, listBytes, 40) + "," + own;
     const std::string more = randomText(random, listBytes, 20);
-    std::list<std::string> expected = literal::parse(text);
+    std::list<std::string> expected = reference::parse(text);
 
     SambaArray parsed(text.c_str());
     if (parsed.elementList != expected) return "constructor on \"" + text + '"';
@@ -47,7 +47,7 @@ std::string useOwnObjects(int thread) {
       return "populate of \"" + text + '"';
     }
     list.splitArrayStr(more);
-    literal::splitArrayStr(expected, more);
+    reference::splitArrayStr(expected, more);
     list.add(own + "-" + std::to_string(round));
     expected.push_back(own + "-" + std::to_string(round));
     if (list.isPresent(own) != 1) return "isPresent after \"" + text + '"';
@@ -58,7 +58,7 @@ std::string useOwnObjects(int thread) {
       return "editing \"" + text + "\" then \"" + more + '"';
     }
 
-    if (list.toString() != literal::toString(expected)) return "toString of \"" + text + '"';
+    if (list.toString() != reference::toString(expected)) return "toString of \"" + text + '"';
     char** copies = list.toArray();
     bool copiesMatch = true;
     int index = 0;
@@ -72,7 +72,7 @@ std::string useOwnObjects(int thread) {
     std::string stripped = more;
     std::string strippedExpected = more;
     strip(stripped);
-    literal::strip(strippedExpected);
+    reference::strip(strippedExpected);
     if (stripped != strippedExpected) return "strip of \"" + more + '"';
 
     const std::string pattern = randomText(random, "ab", 2) + "a";
@@ -80,7 +80,7 @@ std::string useOwnObjects(int thread) {
     std::string editedExpected = edited;
     const std::string original = edited;
     list.removeChars(edited, pattern.c_str());
-    literal::removeChars(editedExpected, pattern.c_str());
+    reference::removeChars(editedExpected, pattern.c_str());
     if (edited != editedExpected) return "removeChars of \"" + original + "\", \"" + pattern + '"';
   }
   return {};

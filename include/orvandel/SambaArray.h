@@ -35,6 +35,14 @@
 /// (two public lists, no base, no virtual members), the member signatures and
 /// their mangled names are fixed; changing any of them moves the soname.
 ///
+/// Flavours: libOrvandel.so.0 comes in two builds of the same sources. The
+/// C++11 flavour uses g++'s default std::string; the legacy flavour uses the
+/// old copy-on-write std::string of g++ before 5 (-D_GLIBCXX_USE_CXX11_ABI=0),
+/// for callers compiled with such a compiler. A caller must be compiled with
+/// the string ABI of the flavour it runs with; this header refuses the other
+/// one at compile time, and `orvandel-compat` tells which flavour a program
+/// needs.
+///
 /// The whole interface: SambaArray and strip(), declared in
 /// `<orvandel/SambaArray.h>`; the manual page is SambaArray(3).
 
@@ -43,6 +51,18 @@
 
 #include <list>
 #include <string>
+
+#include "orvandel/flavour.h"
+
+// A caller of the other string ABI would link against names this library
+// does not export, or not load at all: say so now.
+#if defined(_GLIBCXX_USE_CXX11_ABI)
+#if ORVANDEL_LEGACY_ABI && _GLIBCXX_USE_CXX11_ABI
+#error "This libOrvandel is the legacy flavour (old std::string ABI): compile with -D_GLIBCXX_USE_CXX11_ABI=0 (its CMake package and orvandel.pc add it), or install the C++11 flavour."
+#elif !ORVANDEL_LEGACY_ABI && !_GLIBCXX_USE_CXX11_ABI
+#error "This libOrvandel is the C++11 flavour (g++'s default std::string ABI): compile without -D_GLIBCXX_USE_CXX11_ABI=0, or install the legacy flavour."
+#endif
+#endif
 
 /// @def ORVANDEL_API
 /// Marks the names that libOrvandel.so.0 exports: everything else in the
@@ -129,7 +149,9 @@ class ORVANDEL_API SambaArray {
   /// @endcode
   int chkEmpty();
 
-  /// The number of elements, in constant time. Never fails.
+  /// The number of elements. Never fails. Constant time in the C++11 flavour;
+  /// the legacy flavour's std::list keeps no length, so there it walks the
+  /// list, at a cost that grows with its length.
   ///
   /// @return The number of elements.
   ///
@@ -236,7 +258,12 @@ class ORVANDEL_API SambaArray {
   /// `pattern` in the text as it was given, overlapping occurrences included.
   /// An occurrence that the erasures form by joining what was around them is
   /// not an occurrence. A null or empty pattern leaves `text` unchanged.
-  /// Neither reads nor changes the object; never allocates, never fails.
+  /// Neither reads nor changes the object. Never allocates with the C++11
+  /// string. With the legacy flavour's copy-on-write string, a text that
+  /// shares its buffer with another string is copied before its first change.
+  ///
+  /// @throws std::bad_alloc Legacy flavour only, when that copy cannot be
+  ///   made; `text` is then unchanged.
   ///
   /// @param text The text to edit in place.
   /// @param pattern The pattern, a C string; may be null.
@@ -251,9 +278,14 @@ class ORVANDEL_API SambaArray {
 
 /// Removes the leading and trailing blanks (space characters) of `text` in
 /// place; blanks between other characters stay, tabs are never removed. A
-/// text of blanks only becomes empty. Never allocates, never fails.
+/// text of blanks only becomes empty. A text without leading or trailing
+/// blanks is not touched. Never allocates with the C++11 string. With the
+/// legacy flavour's copy-on-write string, a text that shares its buffer with
+/// another string is copied before it is trimmed.
 ///
 /// @param text The text to trim in place.
+/// @throws std::bad_alloc Legacy flavour only, when that copy cannot be made;
+///   `text` is then unchanged.
 ///
 /// @code
 ///   strip(t = " a b ");  // t == "a b"

@@ -24,14 +24,14 @@
 #include <utility>
 #include <vector>
 
-#include "failing_allocator.h"
-#include "literal_model.h"
+#include "test_allocator.h"
+#include "reference_model.h"
 #include "orvandel/SambaArray.h"
 
 namespace {
 
 using Elements = std::list<std::string>;
-using failing_allocator::Mode;
+using test_allocator::Mode;
 
 std::string manyFields(int count) {
   std::string text;
@@ -95,7 +95,7 @@ struct Trial {
 bool failedWithBadAlloc(const std::function<void()>& call, std::size_t failAt, Mode mode) {
   bool failed = false;
   bool otherException = false;
-  failing_allocator::arm(failAt, mode);
+  test_allocator::arm(failAt, mode);
   try {
     call();
   } catch (const std::bad_alloc&) {
@@ -103,7 +103,7 @@ bool failedWithBadAlloc(const std::function<void()>& call, std::size_t failAt, M
   } catch (...) {
     otherException = true;
   }
-  failing_allocator::disarm();
+  test_allocator::disarm();
   EXPECT_FALSE(otherException) << "an exception other than std::bad_alloc";
   return failed;
 }
@@ -114,17 +114,17 @@ void failEachAllocation(const std::string& operation, const Input& input, const 
       ASSERT_LT(failAt, kMostInjectionPoints) << operation << " on " << input.name;
       SCOPED_TRACE(operation + " on " + input.name + ", failing " + modeName(mode) +
                    " at allocation " + std::to_string(failAt));
-      const long liveBefore = failing_allocator::live();
+      const long liveBefore = test_allocator::live();
       trial.prepare();
       const bool failed = failedWithBadAlloc(trial.call, failAt, mode);
-      const std::size_t reached = failing_allocator::attempts();
-      const bool metFailure = failing_allocator::failures() != 0;
+      const std::size_t reached = test_allocator::attempts();
+      const bool metFailure = test_allocator::failures() != 0;
       ASSERT_TRUE(!failed || metFailure) << "std::bad_alloc with no allocation refused";
       // A refused allocation that the call absorbs is judged by its result:
       // check(false) demands the complete outcome.
       trial.check(failed);
       trial.cleanUp();
-      ASSERT_EQ(failing_allocator::live(), liveBefore) << "leaked";
+      ASSERT_EQ(test_allocator::live(), liveBefore) << "leaked";
       if (!metFailure) {
         injectionPoints()[operation][input.name].push_back(reached);
         break;
@@ -173,7 +173,7 @@ class AllocFailureTest : public ::testing::TestWithParam<Input> {
 TEST_P(AllocFailureTest, ConstructorLeavesNoObjectAndNoLeak) {
   const Input& input = GetParam();
   if (!input.held.empty()) GTEST_SKIP() << "a new object holds nothing before";
-  const Elements fields = literal::parse(input.text);
+  const Elements fields = reference::parse(input.text);
   failEachAllocation("SambaArray(const char*)", input,
                      {[] {}, [&] { list_.emplace(input.text.c_str()); },
                       [&](bool failed) {
@@ -200,7 +200,7 @@ TEST_P(AllocFailureTest, AddLeavesTheListUnchanged) {
 
 TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
-  const Elements fields = literal::parse(input.text);
+  const Elements fields = reference::parse(input.text);
   failEachAllocation(
       "splitArrayStr", input,
       {[&] { makeList(false); }, [&] { list_->splitArrayStr(std::move(argument_)); },
@@ -210,7 +210,7 @@ TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
 
 TEST_P(AllocFailureTest, PopulateKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
-  const Elements fields = literal::parse(input.text);
+  const Elements fields = reference::parse(input.text);
   int result = -1;
   failEachAllocation("populate", input,
                      {[&] {
@@ -237,7 +237,7 @@ TEST_P(AllocFailureTest, ToStringLeavesTheObjectUnchanged) {
                       [&](bool failed) {
                         ASSERT_EQ(list_->elementList, held_);
                         if (!failed) {
-                          ASSERT_EQ(rendered, literal::toString(held_));
+                          ASSERT_EQ(rendered, reference::toString(held_));
                         }
                       },
                       [&] {
@@ -264,17 +264,17 @@ TEST_P(AllocFailureTest, ToArrayFreesEverythingItMadeBeforeThrowing) {
                      {[&] {
                         makeList(true);
                         copies = nullptr;
-                        liveBeforeCall = failing_allocator::live();
+                        liveBeforeCall = test_allocator::live();
                       },
                       [&] { copies = list_->toArray(); },
                       [&](bool failed) {
                         ASSERT_EQ(list_->elementList, held_);
                         if (failed) {
-                          ASSERT_EQ(failing_allocator::live(), liveBeforeCall)
+                          ASSERT_EQ(test_allocator::live(), liveBeforeCall)
                               << "a copy or the block was kept";
                           return;
                         }
-                        expectCopies(copies, held_, failing_allocator::live() - liveBeforeCall);
+                        expectCopies(copies, held_, test_allocator::live() - liveBeforeCall);
                       },
                       [&] {
                         for (int i = 0; copies != nullptr && i < list_->size(); ++i)
@@ -297,21 +297,21 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AllocFailureTest, ::testing::ValuesIn(inputs())
 // in the counts above: toArray's block and copies are in the live count. The
 // C library's internal callers are checked here.
 TEST(FailingAllocatorTest, StrdupInsideTheCLibraryReachesIt) {
-  const long liveBefore = failing_allocator::live();
-  failing_allocator::arm(1, Mode::kFailOnce);
+  const long liveBefore = test_allocator::live();
+  test_allocator::arm(1, Mode::kFailOnce);
   char* refused = strdup("copied");
-  failing_allocator::disarm();
+  test_allocator::disarm();
   EXPECT_EQ(refused, nullptr);
-  EXPECT_EQ(failing_allocator::failures(), 1U);
+  EXPECT_EQ(test_allocator::failures(), 1U);
   std::free(refused);
 
-  failing_allocator::arm(2, Mode::kFailOnce);
+  test_allocator::arm(2, Mode::kFailOnce);
   char* copy = strdup("copied");
-  failing_allocator::disarm();
+  test_allocator::disarm();
   EXPECT_NE(copy, nullptr);
-  EXPECT_EQ(failing_allocator::live(), liveBefore + 1);
+  EXPECT_EQ(test_allocator::live(), liveBefore + 1);
   std::free(copy);
-  EXPECT_EQ(failing_allocator::live(), liveBefore);
+  EXPECT_EQ(test_allocator::live(), liveBefore);
 }
 
 // operator new's refusal is an exception; the table wants a null pointer.
@@ -339,26 +339,26 @@ struct EntryPoint {
 
 // The first request armed to fail is refused and leaves nothing live.
 void expectRefused(const EntryPoint& entry, long liveBefore) {
-  failing_allocator::arm(1, Mode::kFailOnce);
+  test_allocator::arm(1, Mode::kFailOnce);
   // volatile: an allocation whose result is unused may be optimised away.
   void* volatile refused = entry.allocate();
-  failing_allocator::disarm();
+  test_allocator::disarm();
   EXPECT_EQ(refused, nullptr);
-  EXPECT_EQ(failing_allocator::live(), liveBefore);
+  EXPECT_EQ(test_allocator::live(), liveBefore);
 }
 
 // A granted request counts once, is a block glibc knows, and goes back to the
 // same allocator, so the live count closes where it opened.
 void expectGrantedAndReleased(const EntryPoint& entry, long liveBefore) {
-  failing_allocator::arm(2, Mode::kFailOnce);
+  test_allocator::arm(2, Mode::kFailOnce);
   void* volatile granted = entry.allocate();
-  failing_allocator::disarm();
+  test_allocator::disarm();
   ASSERT_NE(granted, nullptr);
-  EXPECT_EQ(failing_allocator::attempts(), 1U);
-  EXPECT_EQ(failing_allocator::live(), liveBefore + 1);
+  EXPECT_EQ(test_allocator::attempts(), 1U);
+  EXPECT_EQ(test_allocator::live(), liveBefore + 1);
   EXPECT_GE(malloc_usable_size(granted), 24U) << "glibc must know the block";
   entry.release(granted);
-  EXPECT_EQ(failing_allocator::live(), liveBefore);
+  EXPECT_EQ(test_allocator::live(), liveBefore);
 }
 
 TEST(FailingAllocatorTest, EveryEntryPointIsCountedAndCanFail) {
@@ -388,7 +388,7 @@ TEST(FailingAllocatorTest, EveryEntryPointIsCountedAndCanFail) {
   };
   for (const EntryPoint& entry : kEntryPoints) {
     SCOPED_TRACE(entry.name);
-    const long liveBefore = failing_allocator::live();
+    const long liveBefore = test_allocator::live();
     expectRefused(entry, liveBefore);
     expectGrantedAndReleased(entry, liveBefore);
   }
@@ -427,7 +427,7 @@ void printInjectionPoints(std::ostream& out) {
 // replacement: nothing could be failed there.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!failing_allocator::inUse()) {
+  if (!test_allocator::inUse()) {
     std::cout << "skipped: the allocator was replaced by another tool, nothing can be failed\n";
     return 77;
   }

@@ -1,14 +1,14 @@
 // Slow, obvious transcriptions of the library's documented algorithms, step
 // by step. Tests, fuzz targets and benchmarks hold the library to these.
 
-#ifndef ORVANDEL_TESTS_LITERAL_MODEL_H
-#define ORVANDEL_TESTS_LITERAL_MODEL_H
+#ifndef ORVANDEL_TESTS_SUPPORT_REFERENCE_MODEL_H
+#define ORVANDEL_TESTS_SUPPORT_REFERENCE_MODEL_H
 
 #include <cstring>
 #include <list>
 #include <string>
 
-namespace literal {
+namespace reference {
 
 // Trims blanks: find the first and last non-blank, keep what lies between.
 inline void strip(std::string& text) {
@@ -66,6 +66,6 @@ inline void removeChars(std::string& text, const char* pattern) {
   }
 }
 
-}  // namespace literal
+}  // namespace reference
 
-#endif  // ORVANDEL_TESTS_LITERAL_MODEL_H
+#endif  // ORVANDEL_TESTS_SUPPORT_REFERENCE_MODEL_H

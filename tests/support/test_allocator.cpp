@@ -6,7 +6,7 @@
 // malloc_usable_size stays right and is not replaced. Single-threaded use
 // only: the tests arm it around one call at a time.
 
-#include "failing_allocator.h"
+#include "test_allocator.h"
 
 #include <unistd.h>
 
@@ -31,22 +31,26 @@ namespace {
 struct State {
   bool armed = false;
   std::size_t failAt = 0;
-  failing_allocator::Mode mode = failing_allocator::Mode::kFailOnce;
+  test_allocator::Mode mode = test_allocator::Mode::kFailOnce;
   std::size_t attemptCount = 0;
   std::size_t failureCount = 0;
   std::size_t allocationRequests = 0;  // armed or not
   long liveCount = 0;
+  std::size_t requestSizes[test_allocator::kRecordedSizes] = {};
 };
 State state;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// Decides the fate of one allocation request.
-bool refuse() {
+// Decides the fate of one allocation request of `size` bytes.
+bool refuse(std::size_t size) {
   ++state.allocationRequests;
   if (!state.armed) return false;
+  if (state.attemptCount < test_allocator::kRecordedSizes) {
+    state.requestSizes[state.attemptCount] = size;
+  }
   ++state.attemptCount;
-  const bool refused = state.mode == failing_allocator::Mode::kFailOnce
-                           ? state.attemptCount == state.failAt
-                           : state.attemptCount >= state.failAt;
+  const bool refused = state.failAt != 0 && (state.mode == test_allocator::Mode::kFailOnce
+                                                 ? state.attemptCount == state.failAt
+                                                 : state.attemptCount >= state.failAt);
   if (refused) ++state.failureCount;
   return refused;
 }
@@ -63,7 +67,7 @@ void release(void* pointer) {
 }
 
 void* allocate(std::size_t size) {
-  if (refuse()) {
+  if (refuse(size)) {
     errno = ENOMEM;
     return nullptr;
   }
@@ -71,7 +75,7 @@ void* allocate(std::size_t size) {
 }
 
 void* allocateAligned(std::size_t alignment, std::size_t size) {
-  if (refuse()) {
+  if (refuse(size)) {
     errno = ENOMEM;
     return nullptr;
   }
@@ -93,13 +97,14 @@ void* newAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-namespace failing_allocator {
+namespace test_allocator {
 
 void arm(std::size_t failAtAttempt, Mode failureMode) {
   state.failAt = failAtAttempt;
   state.mode = failureMode;
   state.attemptCount = 0;
   state.failureCount = 0;
+  for (std::size_t& size : state.requestSizes) size = 0;
   state.armed = true;
 }
 
@@ -107,6 +112,9 @@ void disarm() { state.armed = false; }
 std::size_t attempts() { return state.attemptCount; }
 std::size_t failures() { return state.failureCount; }
 long live() { return state.liveCount; }
+std::size_t requestedBytes(std::size_t index) {
+  return index < kRecordedSizes ? state.requestSizes[index] : 0;
+}
 
 bool inUse() {
   // Called through volatile pointers so that the compiler cannot inline the
@@ -119,7 +127,7 @@ bool inUse() {
   return state.allocationRequests != before;
 }
 
-}  // namespace failing_allocator
+}  // namespace test_allocator
 
 // Parameter names differ from glibc's, which are reserved.
 // NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
@@ -130,7 +138,7 @@ void* malloc(std::size_t size) { return allocate(size); }
 void free(void* pointer) { release(pointer); }
 
 void* calloc(std::size_t count, std::size_t size) {
-  if (refuse()) {
+  if (refuse(count * size)) {
     errno = ENOMEM;
     return nullptr;
   }
@@ -143,7 +151,7 @@ void* realloc(void* pointer, std::size_t size) {
     release(pointer);
     return nullptr;
   }
-  if (refuse()) {
+  if (refuse(size)) {
     errno = ENOMEM;
     return nullptr;  // the old block stays the caller's, as with the real realloc
   }

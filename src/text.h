@@ -1,0 +1,34 @@
+// Byte-level helpers shared by the list, the parser and the edits.
+//
+// Texts are only ever read through const references here: with g++'s old
+// copy-on-write string, any non-const access to a string that shares its
+// buffer (and a by-value parameter shares the caller's) would copy it, which
+// allocates; and the non-const data() is noexcept, so a failed copy there
+// would end the process.
+
+#ifndef ORVANDEL_SRC_TEXT_H
+#define ORVANDEL_SRC_TEXT_H
+
+#include <cstring>
+#include <string>
+
+namespace orvandel {
+
+constexpr char kBlank = ' ';
+constexpr char kSeparator = ',';
+
+// Moves `first` past the leading and `last` before the trailing blanks of
+// [first, last). Blanks only: both end up at the same place.
+inline void trimBlanks(const char*& first, const char*& last) {
+  while (first != last && *first == kBlank) ++first;
+  while (last != first && last[-1] == kBlank) --last;
+}
+
+// Equal length and equal bytes: no folding, no trimming, NUL is a byte.
+inline bool sameBytes(const std::string& left, const std::string& right) {
+  return left.size() == right.size() && std::memcmp(left.data(), right.data(), left.size()) == 0;
+}
+
+}  // namespace orvandel
+
+#endif  // ORVANDEL_SRC_TEXT_H
