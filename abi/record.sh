@@ -1,21 +1,31 @@
 #!/bin/sh
-# Records the ABI of the i386 release library (its exported symbols and the
-# types they use, read from the debug information) as libOrvandel.so.0.abi
-# beside this script: the baseline that the test abi_baseline compares every
-# i386 build with. Record again only for an intended change of the ABI,
+# Records the ABI of an i386 release library (its exported symbols and the
+# types they use, read from the debug information) as the baseline beside
+# this script that the test abi_baseline compares every i386 build with:
+# libOrvandel.so.0.abi for the C++11 flavour, libOrvandel.so.0-legacy.abi
+# for the legacy one. Record again only for an intended change of the ABI,
 # which moves the soname too.
 #
 #   cmake --preset i386 && cmake --build --preset i386 && sh abi/record.sh
+#   cmake --preset i386-legacy-abi && cmake --build --preset i386-legacy-abi &&
+#     sh abi/record.sh build/i386-legacy-abi/libOrvandel.so.0
 #
 # usage: record.sh [LIBRARY [OUTPUT]]
-#   LIBRARY defaults to build/i386/libOrvandel.so.0, OUTPUT to the baseline.
+#   LIBRARY defaults to build/i386/libOrvandel.so.0, OUTPUT to the baseline
+#   of the library's flavour.
 # The result does not depend on the build's or the tree's path: no corpus or
 # compilation paths, no source locations, only the types the public header
 # declares or reaches.
 set -eu
 tree=$(cd "$(dirname "$0")/.." && pwd)
 library=${1:-$tree/build/i386/libOrvandel.so.0}
-output=${2:-$tree/abi/libOrvandel.so.0.abi}
+if [ -n "${2:-}" ]; then
+  output=$2
+elif nm -D --defined-only "$library" | grep -q ' _ZN10SambaArray3addESs$'; then
+  output=$tree/abi/libOrvandel.so.0-legacy.abi  # add(std::string) of the old string
+else
+  output=$tree/abi/libOrvandel.so.0.abi
+fi
 
 # Without debug information abidw would silently record the symbols alone.
 if ! readelf -S -W "$library" | grep -q ' \.debug_info '; then

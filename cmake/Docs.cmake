@@ -31,4 +31,10 @@ if(DOXYGEN_FOUND)
     COMMENT "Building the API reference in ${ORVANDEL_DOXYGEN_OUTPUT}/html"
     VERBATIM)
   add_custom_target(docs DEPENDS "${ORVANDEL_DOXYGEN_OUTPUT}/html/index.html")
+else()
+  # The target exists either way, so that asking for it says what is missing.
+  add_custom_target(docs
+    COMMAND ${CMAKE_COMMAND} -E echo "The API reference needs Doxygen 1.9 or later: apt-get install doxygen, then configure again."
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
 endif()

@@ -81,10 +81,9 @@
 /// says what is left when it does.
 ///
 /// @code
-///   SambaArray names("alpha, beta,,gamma ");  // alpha, beta, gamma
-///   names.add("delta");
-///   names.remove("beta");
-///   names.toString();                         // " alpha, gamma, delta"
+///   SambaArray shares("homes, printers");  // "homes", "printers"
+///   shares.add("public");
+///   shares.toString();                     // " homes, printers, public"
 /// @endcode
 class ORVANDEL_API SambaArray {
  public:
