@@ -42,8 +42,10 @@ function(orvandel_add_library target legacy_abi)
   endif()
   target_link_libraries(${target} PRIVATE orvandel_flags)
   target_link_options(${target} PRIVATE LINKER:--version-script=${ORVANDEL_VERSION_SCRIPT})
-  # clang's sanitizer runtimes are not linked into shared objects.
-  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND ORVANDEL_SANITIZE))
+  # clang's sanitizer runtimes are not linked into shared objects, whether the
+  # sanitizers come from ORVANDEL_SANITIZE or from CXXFLAGS.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+          AND (ORVANDEL_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")))
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
   set_target_properties(${target} PROPERTIES

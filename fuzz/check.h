@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <list>
+#include <cstring>
 #include <string>
 
 namespace fuzz {
@@ -22,6 +22,15 @@ inline void require(bool holds, const char* what) {
 inline std::string bytes(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
+
+// Whether `text` still holds exactly the input's bytes.
+inline bool sameBytes(const std::string& text, const std::uint8_t* data, std::size_t size) {
+  return text.size() == size && (size == 0 || std::memcmp(text.data(), data, size) == 0);
+}
+
+// Where the text's bytes are. Read through a const reference: the non-const
+// data() of the legacy flavour's copy-on-write string unshares the buffer.
+inline const char* buffer(const std::string& text) { return text.data(); }
 
 // The text up to its first NUL: what a C-string entry point sees of it.
 inline std::string cString(const std::string& text) { return std::string(text.c_str()); }

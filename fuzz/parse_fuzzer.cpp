@@ -8,8 +8,8 @@
 #include <string>
 
 #include "check.h"
-#include "reference_model.h"
 #include "orvandel/SambaArray.h"
+#include "reference_model.h"
 
 namespace {
 

@@ -6,22 +6,29 @@
 #include <string>
 
 #include "check.h"
-#include "reference_model.h"
 #include "orvandel/SambaArray.h"
+#include "reference_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzz::bytes(data, size);
   const std::size_t nul = input.find('\0');
   const std::string pattern = nul == std::string::npos ? std::string() : input.substr(0, nul);
   const std::string text = nul == std::string::npos ? input : input.substr(nul + 1);
+  const std::string textBytes(text.data(), text.size());  // a buffer of its own
 
   SambaArray list("bystander, AB");
   const std::string listBefore = list.toString();
+  // A copy: with the legacy flavour's string it shares its buffer with `text`,
+  // which editing it must leave as it was.
   std::string edited = text;
+  const char* const before = fuzz::buffer(edited);
   list.removeChars(edited, pattern.c_str());
+  const bool touched = fuzz::buffer(edited) != before;
   fuzz::require(list.toString() == listBefore, "removeChars changed the object");
+  fuzz::require(text == textBytes, "removeChars changed another string's text");
   if (pattern.empty()) {
     fuzz::require(edited == text, "the empty pattern changed the text");
+    fuzz::require(!touched, "the empty pattern touched the text");
     std::string untouched = text;
     list.removeChars(untouched, nullptr);
     fuzz::require(untouched == text, "the null pattern changed the text");
@@ -30,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected = text;
   reference::removeChars(expected, pattern.c_str());
   fuzz::require(edited == expected, "removeChars differs from the model");
+  if (text.find(pattern) == std::string::npos) {
+    fuzz::require(!touched, "removeChars touched a text without a match");
+  }
   return 0;
 }
