@@ -47,10 +47,13 @@ std::string SambaArray::toString() {
   std::string rendered(length, ' ');
   char* const text = &rendered[0];  // a new string: nothing shared to copy
   writeElements(elementList, text + 1, false);
-  if (std::memchr(text, '\0', length) != nullptr) {
-    const char* const end = writeElements(elementList, text + 1, true);
-    rendered.resize(static_cast<std::size_t>(end - text));
-  }
+  const char* end = text + length;
+  if (std::memchr(text, '\0', length) != nullptr) end = writeElements(elementList, text + 1, true);
+  // Also when nothing was cut: after &rendered[0] a copy-on-write string
+  // stays unshareable, so that every copy the caller made would allocate,
+  // until it is changed; erasing at the end is such a change and allocates
+  // nothing.
+  rendered.erase(static_cast<std::size_t>(end - text));
   return rendered;
 }
 

@@ -1,5 +1,5 @@
 // Hostile and very large inputs. Expected results are built directly from
-// the shape of each input: the literal model is quadratic on texts this long.
+// the shape of each input: the reference model is quadratic on texts this long.
 // Huge texts are compared with EXPECT_TRUE(a == b), since a failing EXPECT_EQ
 // would print and diff megabytes.
 
@@ -85,8 +85,9 @@ TEST(HostileTest, AMillionCommas) {
       {repeat(" ,", kMillion), kMillion, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes");
     SambaArray list(c.text.c_str());
-    EXPECT_EQ(list.size(), static_cast<int>(c.count)) << c.text.size() << " bytes";
+    EXPECT_EQ(list.size(), static_cast<int>(c.count));
     EXPECT_EQ(countEqual(list, c.element), c.count);
     EXPECT_EQ(list.chkEmpty(), c.count == 0 ? 1 : 0);
   }
@@ -115,9 +116,10 @@ TEST(HostileTest, AMillionBlanks) {
       {"\t" + blanks, {"\t"}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes");
     SambaArray list;
     list.splitArrayStr(c.text);
-    EXPECT_TRUE(list.elementList == c.expected) << c.text.size() << " bytes";
+    EXPECT_TRUE(list.elementList == c.expected);
   }
 
   const struct {
@@ -130,9 +132,10 @@ TEST(HostileTest, AMillionBlanks) {
       {"\t" + blanks + "\t", "\t" + blanks + "\t"},
   };
   for (const auto& c : stripCases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes");
     std::string text = c.text;
     strip(text);
-    EXPECT_TRUE(text == c.expected) << c.text.size() << " bytes";
+    EXPECT_TRUE(text == c.expected);
   }
 }
 
@@ -150,15 +153,16 @@ TEST(HostileTest, EveryByteValueIsAnOrdinaryByteButCommaAndBlank) {
   EXPECT_EQ(stripped, allBytes);
 
   for (int byte = 0x01; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE("byte " + std::to_string(byte));
     const std::string text(1, static_cast<char>(byte));
     const Elements expected = byte == ','   ? Elements{}
                               : byte == ' ' ? Elements{""}
                                             : Elements{text};
     SambaArray single(text.c_str());
-    EXPECT_EQ(single.elementList, expected) << "byte " << byte;
+    EXPECT_EQ(single.elementList, expected);
     const Elements expectedPadded = byte == ',' ? Elements{"", ""} : expected;
     SambaArray padded((" " + text + " ").c_str());
-    EXPECT_EQ(padded.elementList, expectedPadded) << "byte " << byte;
+    EXPECT_EQ(padded.elementList, expectedPadded);
   }
 }
 
@@ -173,6 +177,7 @@ TEST(HostileTest, TabsAreKeptWhereBlanksAreTrimmed) {
       {" \t\n\r\v\f ", {"\t\n\r\v\f"}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE('"' + c.text + '"');
     SambaArray list(c.text.c_str());
     EXPECT_EQ(list.elementList, c.expected);
   }
@@ -205,10 +210,11 @@ TEST(HostileTest, RemoveCharsWhereEveryPositionStartsAMatch) {
   };
   SambaArray list;
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes without \"" + c.pattern + '"');
     std::string text = c.text;
     list.removeChars(text, c.pattern.c_str());
-    EXPECT_EQ(text.size(), c.expected.size()) << "pattern " << c.pattern;
-    EXPECT_TRUE(text == c.expected) << "pattern " << c.pattern;
+    EXPECT_EQ(text.size(), c.expected.size());
+    EXPECT_TRUE(text == c.expected);
   }
   EXPECT_EQ(list.chkEmpty(), 1);
 }

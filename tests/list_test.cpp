@@ -55,7 +55,8 @@ TEST(ListTest, IsPresentComparesExactBytes) {
       {"n", 0},    {std::string("n\0u", 3), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(list.isPresent(c.probe), c.expected) << '"' << c.probe << '"';
+    SCOPED_TRACE('"' + c.probe + '"');
+    EXPECT_EQ(list.isPresent(c.probe), c.expected);
   }
 }
 
@@ -74,9 +75,10 @@ TEST(ListTest, RemoveDropsEveryEqualElementAndKeepsOrder) {
       {"", "a", {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " minus \"" + c.removed + '"');
     SambaArray list(c.text);
     list.remove(c.removed);
-    EXPECT_EQ(list.elementList, c.expected) << c.text << " minus " << c.removed;
+    EXPECT_EQ(list.elementList, c.expected);
     EXPECT_EQ(list.size(), static_cast<int>(c.expected.size()));
   }
 }

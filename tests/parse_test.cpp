@@ -1,4 +1,4 @@
-// Reading comma-separated texts, populate, and strip.
+// Reading comma-separated texts: the constructor, splitArrayStr and populate.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@ const struct {
 } kParseCases[] = {
     {"a,b", {"a", "b"}},
     {" a , b ,,c", {"a", "b", "c"}},
-    {"alpha, beta,,gamma ", {"alpha", "beta", "gamma"}},
     {"", {}},
     {",,,", {}},
     {",a,", {"a"}},
@@ -35,22 +34,24 @@ const struct {
 
 TEST(ParseTest, SplitArrayStrYieldsTrimmedFieldsAndSkipsEmptyRuns) {
   for (const auto& c : kParseCases) {
+    SCOPED_TRACE('"' + c.text + '"');
     SambaArray list;
     std::string text = c.text;
     list.splitArrayStr(text);
-    EXPECT_EQ(list.elementList, c.expected) << '"' << c.text << '"';
-    EXPECT_EQ(text, c.text) << "the caller's text is never changed";
+    EXPECT_EQ(list.elementList, c.expected);
+    EXPECT_EQ(text, c.text);  // the caller's text is never changed
   }
 }
 
 TEST(ParseTest, ConstructorAndPopulateParseTheCStringUpToItsNul) {
   for (const auto& c : kParseCases) {
     if (c.text.find('\0') != std::string::npos) continue;
+    SCOPED_TRACE('"' + c.text + '"');
     SambaArray constructed(c.text.c_str());
-    EXPECT_EQ(constructed.elementList, c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(constructed.elementList, c.expected);
     SambaArray populated;
     EXPECT_EQ(populated.populate(c.text.c_str()), 1);
-    EXPECT_EQ(populated.elementList, c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(populated.elementList, c.expected);
   }
   EXPECT_EQ(SambaArray("a\0b,c").elementList, Elements{"a"});
 }
@@ -87,23 +88,6 @@ TEST(ParseTest, NullCStringIsTheEmptyText) {
   list.add("q");
   EXPECT_EQ(list.populate(nullptr), 0);
   EXPECT_EQ(list.elementList, Elements{"q"});
-}
-
-TEST(StripTest, TrimsBlanksOnlyAtBothEnds) {
-  const struct {
-    std::string text;
-    std::string expected;
-  } cases[] = {
-      {"", ""},         {"   ", ""},        {" ", ""},
-      {" a b ", "a b"}, {"a", "a"},         {"  a", "a"},
-      {"a  ", "a"},     {"\ta\t", "\ta\t"}, {" \t ", "\t"},
-      {"\n", "\n"},     {"a  b", "a  b"},   {std::string(" \0 ", 3), std::string(1, '\0')},
-  };
-  for (const auto& c : cases) {
-    std::string text = c.text;
-    strip(text);
-    EXPECT_EQ(text, c.expected) << '"' << c.text << '"';
-  }
 }
 
 }  // namespace

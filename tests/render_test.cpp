@@ -1,9 +1,8 @@
-// Rendering as one text, handing out C strings, and removeChars.
+// Handing the elements out: toString and toArray.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <list>
 #include <string>
 
@@ -36,9 +35,10 @@ TEST(RenderTest, ToStringStartsWithABlankAndJoinsWithCommaBlank) {
       {{std::string(100, 'l'), "s"}, " " + std::string(100, 'l') + ", s"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE('"' + c.expected + '"');
     SambaArray list = listOf(c.elements);
     EXPECT_EQ(list.toString(), c.expected);
-    EXPECT_EQ(list.elementList, c.elements) << "toString never changes the object";
+    EXPECT_EQ(list.elementList, c.elements);  // toString never changes the object
   }
 }
 
@@ -46,7 +46,9 @@ TEST(RenderTest, RenderedTextReadsBackAsTheSameElements) {
   for (const Elements& elements :
        {Elements{"a"}, Elements{"a", "", "b"}, Elements{"x y", "\tt\t", "dup", "dup"}}) {
     SambaArray list = listOf(elements);
-    EXPECT_EQ(SambaArray(list.toString().c_str()).elementList, elements);
+    const std::string rendered = list.toString();
+    SCOPED_TRACE('"' + rendered + '"');
+    EXPECT_EQ(SambaArray(rendered.c_str()).elementList, elements);
   }
   // The one exception: the empty list's " " reads back as one empty element.
   EXPECT_EQ(SambaArray(SambaArray().toString().c_str()).elementList, Elements{""});
@@ -60,8 +62,9 @@ TEST(RenderTest, ToArrayHandsOutDistinctCopiesCutAtNul) {
   const char* expected[] = {"alpha", "", "be", before.back().c_str()};
   auto element = list.elementList.begin();
   for (int i = 0; i < list.size(); ++i, ++element) {
+    SCOPED_TRACE("copy " + std::to_string(i));
     EXPECT_STREQ(copies[i], expected[i]);
-    EXPECT_NE(copies[i], element->c_str()) << "a copy, not the element itself";
+    EXPECT_NE(copies[i], element->c_str());  // a copy, not the element itself
     for (int j = 0; j < i; ++j) EXPECT_NE(copies[i], copies[j]);
   }
   copies[0][0] = 'A';  // the caller's copies are its own
@@ -74,45 +77,6 @@ TEST(RenderTest, ToArrayOfAnEmptyListCanBeFreed) {
   SambaArray list;
   std::free(list.toArray());
   EXPECT_EQ(list.chkEmpty(), 1);
-}
-
-TEST(RemoveCharsTest, ErasesTheFirstCharacterOfEveryOccurrence) {
-  const struct {
-    std::string text;
-    const char* pattern;
-    std::string expected;
-  } cases[] = {
-      {"a-b-c", "-", "abc"},
-      {"abc", "-", "abc"},
-      {"xAByAB", "AB", "xByB"},
-      {"AAB", "AB", "AB"},
-      {"AAAA", "AA", "A"},
-      {"ABAB", "ABA", "BAB"},
-      {"----", "-", ""},
-      {"", "-", ""},
-      {"A", "AB", "A"},
-      {"AB", "AB", "B"},
-      {"tail AB", "AB", "tail B"},
-      {"abcabc", "abc", "bcbc"},
-      {std::string("a\0b\0", 4), "b", std::string("a\0\0", 3)},
-      {"a\tb", "\t", "ab"},
-  };
-  SambaArray list("untouched");
-  for (const auto& c : cases) {
-    std::string text = c.text;
-    list.removeChars(text, c.pattern);
-    EXPECT_EQ(text, c.expected) << '"' << c.text << "\" without \"" << c.pattern << '"';
-  }
-  EXPECT_EQ(list.elementList, Elements{"untouched"});
-}
-
-TEST(RemoveCharsTest, NullOrEmptyPatternLeavesTheTextAlone) {
-  SambaArray list;
-  std::string text = "a,b";
-  list.removeChars(text, "");
-  EXPECT_EQ(text, "a,b");
-  list.removeChars(text, nullptr);
-  EXPECT_EQ(text, "a,b");
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 // N-th allocation failing and once with every allocation from the N-th on.
 // After each failure the caller must get std::bad_alloc, the object must be
 // whole as documented, and nothing may leak.
+//
+// In the legacy flavour the copy-on-write string adds traps of its own: an
+// argument copied from the caller's string shares its buffer, and so may an
+// element; changing a shared text first copies it, and a failure of that copy
+// inside a noexcept member would end the process. The trials below run on
+// such shared texts, in both flavours alike.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -24,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "test_allocator.h"
-#include "reference_model.h"
 #include "orvandel/SambaArray.h"
+#include "reference_model.h"
+#include "test_allocator.h"
 
 namespace {
 
@@ -58,6 +64,7 @@ const std::vector<Input>& inputs() {
       {"200 fields", "", manyFields(200)},
       {"held elements", "held one, a held element longer than the buffer",
        "r, a new field longer than the buffer,s"},
+      {"padded text", "", "  long enough text  "},
   };
   return kInputs;
 }
@@ -66,6 +73,13 @@ const std::vector<Input>& inputs() {
 void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
 
 constexpr Mode kModes[] = {Mode::kFailOnce, Mode::kFailFromThenOn};
+
+constexpr bool kCopyOnWrite = _GLIBCXX_USE_CXX11_ABI == 0;
+
+// Read through const references, which never unshare a buffer.
+bool shareBuffer(const std::string& left, const std::string& right) {
+  return left.data() == right.data();
+}
 
 // Far above any input's count: an operation still allocating there never ends.
 constexpr std::size_t kMostInjectionPoints = 100000;
@@ -153,7 +167,8 @@ class AllocFailureTest : public ::testing::TestWithParam<Input> {
   // The object lives in place, not on the heap, so that every allocation
   // counted is one of the operation's.
   std::optional<SambaArray> list_;
-  Elements held_;
+  Elements held_;         // copies of the elements: with copy-on-write, sharing their buffers
+  std::string caller_;    // the caller's string that argument_ was copied from
   std::string argument_;  // moved into by-value parameters: copying it is the caller's cost
 
   // `withText`: the object also holds the fields of the input's text.
@@ -161,18 +176,47 @@ class AllocFailureTest : public ::testing::TestWithParam<Input> {
     list_.emplace(GetParam().held.c_str());
     if (withText) list_->splitArrayStr(GetParam().text);
     held_ = list_->elementList;
-    argument_ = GetParam().text;
+    caller_.assign(GetParam().text.data(), GetParam().text.size());  // a buffer of its own
+    argument_ = caller_;
+    ASSERT_EQ(shareBuffer(argument_, caller_), kCopyOnWrite) << "the argument must share";
+  }
+  // The object holds the held elements and the input's fields; the argument
+  // is a copy of the first element, so that with copy-on-write it shares that
+  // element's buffer (and held_ shares every other's).
+  void makeListSharingElements() {
+    makeList(true);
+    if (held_.empty()) return;
+    argument_ = held_.front();
+    ASSERT_EQ(shareBuffer(argument_, list_->elementList.front()), kCopyOnWrite)
+        << "the argument must share the element's buffer";
   }
   void dropList() {
     list_.reset();
     Elements().swap(held_);
-    std::string().swap(argument_);  // clearing would keep the buffer
+    std::string().swap(caller_);  // clearing would keep the buffer
+    std::string().swap(argument_);
+  }
+
+  // The input's text, held by the caller in two strings that share one
+  // buffer with the copy-on-write string.
+  std::string original_;
+  std::string shared_;
+  void holdSharedText() {
+    original_.assign(GetParam().text.data(), GetParam().text.size());
+    shared_ = original_;
+    ASSERT_EQ(shareBuffer(shared_, original_), kCopyOnWrite) << "the copy must share";
+  }
+  void dropSharedText() {
+    std::string().swap(original_);
+    std::string().swap(shared_);
   }
 };
 
-TEST_P(AllocFailureTest, ConstructorLeavesNoObjectAndNoLeak) {
+// A new object holds nothing before: run on the inputs that hold nothing.
+class ConstructorFailureTest : public AllocFailureTest {};
+
+TEST_P(ConstructorFailureTest, ConstructorLeavesNoObjectAndNoLeak) {
   const Input& input = GetParam();
-  if (!input.held.empty()) GTEST_SKIP() << "a new object holds nothing before";
   const Elements fields = reference::parse(input.text);
   failEachAllocation("SambaArray(const char*)", input,
                      {[] {}, [&] { list_.emplace(input.text.c_str()); },
@@ -194,6 +238,7 @@ TEST_P(AllocFailureTest, AddLeavesTheListUnchanged) {
                         Elements expected = held_;
                         if (!failed) expected.push_back(input.text);
                         ASSERT_EQ(list_->elementList, expected);
+                        ASSERT_EQ(caller_, input.text);
                       },
                       [&] { dropList(); }});
 }
@@ -201,11 +246,13 @@ TEST_P(AllocFailureTest, AddLeavesTheListUnchanged) {
 TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = reference::parse(input.text);
-  failEachAllocation(
-      "splitArrayStr", input,
-      {[&] { makeList(false); }, [&] { list_->splitArrayStr(std::move(argument_)); },
-       [&](bool failed) { expectHeldThenPrefix(list_->elementList, held_, fields, failed); },
-       [&] { dropList(); }});
+  failEachAllocation("splitArrayStr", input,
+                     {[&] { makeList(false); }, [&] { list_->splitArrayStr(std::move(argument_)); },
+                      [&](bool failed) {
+                        expectHeldThenPrefix(list_->elementList, held_, fields, failed);
+                        ASSERT_EQ(caller_, input.text);
+                      },
+                      [&] { dropList(); }});
 }
 
 TEST_P(AllocFailureTest, PopulateKeepsCompleteFieldsOnly) {
@@ -274,6 +321,10 @@ TEST_P(AllocFailureTest, ToArrayFreesEverythingItMadeBeforeThrowing) {
                               << "a copy or the block was kept";
                           return;
                         }
+                        // An empty list's block is null exactly when malloc refused it.
+                        if (held_.empty()) {
+                          ASSERT_EQ(copies == nullptr, test_allocator::failures() != 0);
+                        }
                         expectCopies(copies, held_, test_allocator::live() - liveBeforeCall);
                       },
                       [&] {
@@ -285,12 +336,131 @@ TEST_P(AllocFailureTest, ToArrayFreesEverythingItMadeBeforeThrowing) {
                       }});
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, AllocFailureTest, ::testing::ValuesIn(inputs()),
-                         [](const ::testing::TestParamInfo<Input>& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), ' ', '_');
-                           return name;
-                         });
+// The elements and the argument are only read, never copied or unshared, also
+// when the argument shares an element's buffer: nothing is allocated, so
+// nothing can fail.
+TEST_P(AllocFailureTest, IsPresentNeverAllocates) {
+  const Input& input = GetParam();
+  int result = -1;
+  std::string probe;
+  failEachAllocation("isPresent", input,
+                     {[&] {
+                        makeListSharingElements();
+                        probe = argument_;
+                      },
+                      [&] { result = list_->isPresent(std::move(argument_)); },
+                      [&](bool failed) {
+                        ASSERT_FALSE(failed);
+                        ASSERT_EQ(test_allocator::attempts(), 0U);
+                        ASSERT_EQ(result, held_.empty() ? 0 : 1);
+                        ASSERT_EQ(list_->elementList, held_);
+                      },
+                      [&] {
+                        std::string().swap(probe);
+                        dropList();
+                      }});
+}
+
+TEST_P(AllocFailureTest, RemoveNeverAllocates) {
+  const Input& input = GetParam();
+  std::string probe;
+  failEachAllocation("remove", input,
+                     {[&] {
+                        makeListSharingElements();
+                        probe = argument_;
+                      },
+                      [&] { list_->remove(std::move(argument_)); },
+                      [&](bool failed) {
+                        ASSERT_FALSE(failed);
+                        ASSERT_EQ(test_allocator::attempts(), 0U);
+                        Elements expected = held_;
+                        expected.remove(probe);
+                        ASSERT_EQ(list_->elementList, expected);
+                      },
+                      [&] {
+                        std::string().swap(probe);
+                        dropList();
+                      }});
+}
+
+// The edits of a text that shares its buffer: a refused copy reaches the
+// caller as std::bad_alloc with the text as it was; the other sharer never
+// changes.
+TEST_P(AllocFailureTest, StripOfASharedTextChangesItWholeOrNotAtAll) {
+  const Input& input = GetParam();
+  std::string stripped = input.text;
+  reference::strip(stripped);
+  failEachAllocation("strip", input,
+                     {[&] { holdSharedText(); }, [&] { strip(shared_); },
+                      [&](bool failed) {
+                        ASSERT_EQ(shared_, failed ? input.text : stripped);
+                        ASSERT_EQ(original_, input.text);
+                      },
+                      [&] { dropSharedText(); }});
+}
+
+TEST_P(AllocFailureTest, RemoveCharsOfASharedTextChangesItWholeOrNotAtAll) {
+  const Input& input = GetParam();
+  constexpr const char* kPattern = "e";
+  std::string removed = input.text;
+  reference::removeChars(removed, kPattern);
+  SambaArray list;
+  failEachAllocation("removeChars", input,
+                     {[&] { holdSharedText(); }, [&] { list.removeChars(shared_, kPattern); },
+                      [&](bool failed) {
+                        ASSERT_EQ(shared_, failed ? input.text : removed);
+                        ASSERT_EQ(original_, input.text);
+                      },
+                      [&] { dropSharedText(); }});
+}
+
+std::string testName(const ::testing::TestParamInfo<Input>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+std::vector<Input> inputsHoldingNothing() {
+  std::vector<Input> holdingNothing;
+  std::copy_if(inputs().begin(), inputs().end(), std::back_inserter(holdingNothing),
+               [](const Input& input) { return input.held.empty(); });
+  return holdingNothing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, AllocFailureTest, ::testing::ValuesIn(inputs()), testName);
+INSTANTIATE_TEST_SUITE_P(Inputs, ConstructorFailureTest,
+                         ::testing::ValuesIn(inputsHoldingNothing()), testName);
+
+// An empty list's block has zero size. When malloc refuses even that, the
+// result is the null pointer the header allows, and nothing is thrown; when it
+// grants it, the block is malloc's own (glibc's is never null).
+TEST(ToArrayOfAnEmptyListTest, ANullBlockOnlyWhenMallocRefusesIt) {
+  const struct {
+    std::size_t failAt;
+    bool nullBlock;
+  } cases[] = {{1, true}, {0, false}};
+  SambaArray list;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failAt == 1 ? "refused" : "granted");
+    const long liveBefore = test_allocator::live();
+    char** copies = nullptr;
+    bool threw = false;
+    test_allocator::arm(c.failAt, Mode::kFailOnce);
+    try {
+      copies = list.toArray();
+    } catch (...) {
+      threw = true;
+    }
+    test_allocator::disarm();
+    EXPECT_EQ(test_allocator::attempts(), 1U);
+    EXPECT_EQ(test_allocator::requestedBytes(0), 0U);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(copies == nullptr, c.nullBlock);
+    EXPECT_EQ(test_allocator::live(), liveBefore + (c.nullBlock ? 0 : 1));
+    std::free(copies);
+    EXPECT_EQ(list.chkEmpty(), 1);
+  }
+}
 
 // The harness proves nothing unless every layer's requests reach it. The
 // library's own (std::list and std::string in it, its malloc and strdup) show
@@ -425,9 +595,10 @@ void printInjectionPoints(std::ostream& out) {
 // Exits with 77, which CTest reports as skipped, when another tool (valgrind
 // replaces malloc in the executable too) keeps requests from reaching the
 // replacement: nothing could be failed there.
+// Listing the tests (CTest does, to run each on its own) works either way.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!test_allocator::inUse()) {
+  if (!GTEST_FLAG_GET(list_tests) && !test_allocator::inUse()) {
     std::cout << "skipped: the allocator was replaced by another tool, nothing can be failed\n";
     return 77;
   }

@@ -13,5 +13,7 @@ int main() {
   std::free(copies);
   const std::string rendered = list.toString();
   std::printf("%s\n", rendered.c_str());
+  // The string ABI this program was compiled with, as its build chose it.
+  std::printf("string ABI: %s\n", _GLIBCXX_USE_CXX11_ABI ? "C++11" : "legacy");
   return rendered == " alpha, gamma, delta" && count == 3 ? 0 : 1;
 }
