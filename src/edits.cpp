@@ -39,6 +39,38 @@ void strip(std::string& text) {
 // (bench/README.md, removeChars). So the loop below goes byte by byte while
 // first bytes keep turning up, and jumps once kStretch bytes have passed
 // without one.
+namespace {
+
+// A one-byte pattern: every byte equal to it goes. memchr jumps to the next
+// one; from there the bytes go eight at a time, each stored and the write
+// position advanced unless it is the pattern, without a branch, until eight
+// pass with none (bench/README.md, removeChars). Returns the kept length.
+std::size_t removeByte(char* data, std::size_t length, char byte, std::size_t scan) {
+  constexpr std::size_t kBlock = 8;
+  std::size_t write = scan;
+  while (scan < length) {
+    const void* found = std::memchr(data + scan, byte, length - scan);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (write != scan) std::memmove(data + write, data + scan, at - scan);
+    write += at - scan;
+    scan = at + 1;  // the byte found is erased
+    for (bool erased = true; erased && scan + kBlock <= length; scan += kBlock) {
+      const std::size_t blockStart = write;
+#pragma GCC unroll 8
+      for (std::size_t i = 0; i < kBlock; ++i) {
+        data[write] = data[scan + i];
+        write += data[scan + i] != byte ? 1 : 0;
+      }
+      erased = write != blockStart + kBlock;
+    }
+  }
+  std::memmove(data + write, data + scan, length - scan);
+  return write + length - scan;
+}
+
+}  // namespace
+
 void SambaArray::removeChars(std::string& text, const char* pattern) {
   if (pattern == nullptr || *pattern == '\0') return;
   const std::size_t patternLength = std::strlen(pattern);
@@ -48,7 +80,11 @@ void SambaArray::removeChars(std::string& text, const char* pattern) {
 
   // Non-const operator[], not data(): unsharing a shared buffer may throw
   // here, leaving the text as it was; the noexcept data() could not.
-  char* const data = &text[0];
+  char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
+  if (patternLength == 1) {
+    text.resize(removeByte(data, length, pattern[0], firstMatch));
+    return;
+  }
   constexpr std::size_t kStretch = 8;
   const char first = pattern[0];
   const std::size_t stop = length - patternLength + 1;  // matches begin below

@@ -38,8 +38,8 @@ void SambaArray::remove(std::string text) {
 }
 
 int SambaArray::isPresent(std::string text) {
-  const auto found =
-      std::find_if(elementList.cbegin(), elementList.cend(),
-                   [&text](const std::string& element) { return orvandel::sameBytes(element, text); });
+  const auto found = std::find_if(
+      elementList.cbegin(), elementList.cend(),
+      [&text](const std::string& element) { return orvandel::sameBytes(element, text); });
   return found != elementList.cend() ? 1 : 0;
 }

@@ -45,7 +45,9 @@ std::string SambaArray::toString() {
   if (!elementList.empty()) length -= 2;  // no separator before the first element
 
   std::string rendered(length, ' ');
-  char* const text = &rendered[0];  // a new string: nothing shared to copy
+  // operator[] rather than data(), as everywhere a text is written: with the
+  // copy-on-write string the non-const data() is noexcept.
+  char* const text = &rendered[0];  // NOLINT(readability-container-data-pointer)
   writeElements(elementList, text + 1, false);
   const char* end = text + length;
   if (std::memchr(text, '\0', length) != nullptr) end = writeElements(elementList, text + 1, true);
@@ -64,13 +66,17 @@ char** SambaArray::toArray() {
   if (copies == nullptr && count != 0) throw std::bad_alloc();
   std::size_t made = 0;
   for (const std::string& element : elementList) {
-    char* copy = strdup(element.c_str());
+    // What strdup does, with the length taken once: glibc's strdup runs its
+    // own generic strlen and memcpy (bench/README.md, toArray).
+    const std::size_t bytes = std::strlen(element.c_str());
+    auto* copy = static_cast<char*>(std::malloc(bytes + 1));
     if (copy == nullptr) {
       // All or nothing: the caller gets no array to clean up after a failure.
       while (made != 0) std::free(copies[--made]);
       std::free(copies);
       throw std::bad_alloc();
     }
+    std::memcpy(copy, element.c_str(), bytes + 1);
     copies[made++] = copy;
   }
   return copies;

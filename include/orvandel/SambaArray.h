@@ -58,9 +58,11 @@
 // does not export, or not load at all: say so now.
 #if defined(_GLIBCXX_USE_CXX11_ABI)
 #if ORVANDEL_LEGACY_ABI && _GLIBCXX_USE_CXX11_ABI
-#error "This libOrvandel is the legacy flavour (old std::string ABI): compile with -D_GLIBCXX_USE_CXX11_ABI=0 (its CMake package and orvandel.pc add it), or install the C++11 flavour."
+#error \
+    "This libOrvandel is the legacy flavour (old std::string ABI): compile with -D_GLIBCXX_USE_CXX11_ABI=0 (its CMake package and orvandel.pc add it), or install the C++11 flavour."
 #elif !ORVANDEL_LEGACY_ABI && !_GLIBCXX_USE_CXX11_ABI
-#error "This libOrvandel is the C++11 flavour (g++'s default std::string ABI): compile without -D_GLIBCXX_USE_CXX11_ABI=0, or install the legacy flavour."
+#error \
+    "This libOrvandel is the C++11 flavour (g++'s default std::string ABI): compile without -D_GLIBCXX_USE_CXX11_ABI=0, or install the legacy flavour."
 #endif
 #endif
 

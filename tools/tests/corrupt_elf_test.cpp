@@ -1,0 +1,502 @@
+// Truncated and corrupt ELF files: each is read in this process, where a
+// sanitizer build checks every read, and given to orvandel-compat, which
+// must refuse it (exit 2, naming the file) or, where the file is still a
+// whole ELF object, read the same symbols as from the original.
+//
+// usage: compat_corrupt_elf_test COMMAND LIBRARY SCRATCH-DIR CALLER [FILE...]
+//
+// CALLER is a shared object that LIBRARY serves, linked with both hash table
+// styles; the table of corruptions is applied to it, and each of its bytes is
+// flipped in turn. Every FILE (and CALLER) is also cut at every length and
+// read without its section headers.
+
+#include <elf.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elf_symbols.h"
+
+namespace {
+
+int& failures() {
+  static int count = 0;
+  return count;
+}
+
+void fail(const std::string& what) {
+  std::cout << "FAIL: " << what << '\n';
+  ++failures();
+}
+
+enum class Outcome {
+  refused,       // exit 2
+  sameSymbols,   // exit 0: LIBRARY serves CALLER
+  noSymbols,     // exit 0: read as a file that does not use the library
+  otherMachine,  // exit 1: same symbols, relabelled as an ARM object
+};
+
+struct Case {
+  std::string name;
+  std::function<void(std::string&)> corrupt;
+  Outcome outcome;
+};
+
+bool sameSymbols(const ElfSymbols& left, const ElfSymbols& right) {
+  if (left.symbols.size() != right.symbols.size()) return false;
+  for (std::size_t index = 0; index < left.symbols.size(); ++index) {
+    if (left.symbols[index].name != right.symbols[index].name ||
+        left.symbols[index].defined != right.symbols[index].defined) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads a copy of the bytes in a block of exactly their size: a read past
+// the end of a prefix or of a shortened string would otherwise land in
+// memory that is still there, which no sanitizer reports.
+std::optional<ElfSymbols> tryRead(std::string_view bytes) {
+  const std::vector<char> exact(bytes.begin(), bytes.end());
+  try {
+    return readDynamicSymbols(std::string_view(exact.data(), exact.size()));
+  } catch (const ElfError&) {
+    return std::nullopt;
+  }
+}
+
+template <class Field>
+void put(std::string& bytes, std::uint64_t offset, Field value) {
+  if (offset + sizeof(Field) > bytes.size()) {
+    throw std::logic_error("a corruption outside the fixture: offset " + std::to_string(offset));
+  }
+  std::memcpy(bytes.data() + offset, &value, sizeof(Field));
+}
+
+template <class Record>
+Record get(const std::string& bytes, std::uint64_t offset) {
+  Record value{};
+  std::memcpy(&value, bytes.data() + offset, sizeof(Record));
+  return value;
+}
+
+// Where the parts of the original fixture are. It is this build's own
+// output, so it is read here without checks, in this machine's byte order.
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+struct Layout {
+  explicit Layout(const std::string& bytes) : header(get<Header>(bytes, 0)) {
+    for (unsigned index = 0; index < header.e_shnum; ++index) {
+      sections.push_back(get<Section>(bytes, header.e_shoff + index * header.e_shentsize));
+    }
+    for (unsigned index = 0; index < header.e_phnum; ++index) {
+      segments.push_back(get<Segment>(bytes, header.e_phoff + index * header.e_phentsize));
+    }
+    for (unsigned index = 0; index < sections.size(); ++index) {
+      if (sections[index].sh_type == SHT_DYNSYM) symbolTable = index;
+      if (sections[index].sh_type == SHT_GNU_HASH) gnuHash = index;
+    }
+    strings = sections[symbolTable].sh_link;
+    const auto& table = sections[symbolTable];
+    for (std::uint64_t index = 1; index < table.sh_size / table.sh_entsize; ++index) {
+      const auto symbol = get<Symbol>(bytes, table.sh_offset + index * table.sh_entsize);
+      const auto name = symbol.st_name;
+      if (ELF32_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
+      globalSymbols.push_back(index);
+      if (bytes[sections[strings].sh_offset + name] &&
+          bytes[sections[strings].sh_offset + name + 1] && globalSymbol == 0) {
+        globalSymbol = index;
+      }
+    }
+    for (unsigned index = 0; index < segments.size(); ++index) {
+      if (segments[index].p_type == PT_DYNAMIC) dynamicSegment = index;
+    }
+  }
+
+  [[nodiscard]] std::uint64_t sectionField(unsigned index, std::size_t field) const {
+    return header.e_shoff + index * header.e_shentsize + field;
+  }
+  [[nodiscard]] std::uint64_t segmentField(unsigned index, std::size_t field) const {
+    return header.e_phoff + index * header.e_phentsize + field;
+  }
+  [[nodiscard]] std::uint64_t symbolField(std::uint64_t index, std::size_t field) const {
+    return sections[symbolTable].sh_offset + index * sections[symbolTable].sh_entsize + field;
+  }
+  // The offset of the dynamic entry with the tag, for overwriting its tag.
+  [[nodiscard]] std::uint64_t dynamicEntry(const std::string& bytes, std::int64_t tag) const {
+    const auto& segment = segments[dynamicSegment];
+    for (std::uint64_t offset = segment.p_offset; offset < segment.p_offset + segment.p_filesz;
+         offset += sizeof(Dynamic)) {
+      if (get<Dynamic>(bytes, offset).d_tag == tag) return offset;
+    }
+    throw std::logic_error("the fixture has no dynamic entry " + std::to_string(tag));
+  }
+
+  Header header;
+  std::vector<Section> sections;
+  std::vector<Segment> segments;
+  unsigned symbolTable = 0, strings = 0, gnuHash = 0, dynamicSegment = 0;
+  std::vector<std::uint64_t> globalSymbols;
+  std::uint64_t globalSymbol = 0;  // the first global symbol with a name of 2 bytes or more
+};
+
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+std::vector<Case> casesFor(const std::string& original) {
+  using Address = decltype(Header::e_shoff);
+  const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
+  const auto& header = layout.header;
+  const auto& symbols = layout.sections[layout.symbolTable];
+  const auto& strings = layout.sections[layout.strings];
+  const std::uint64_t size = original.size();
+  const auto huge = static_cast<Address>(-16);
+
+  const auto cut = [](std::uint64_t length) {
+    return [length](std::string& bytes) { bytes.resize(length); };
+  };
+  const auto headerField = [](std::size_t field, auto value) {
+    return [field, value](std::string& bytes) { put(bytes, field, value); };
+  };
+  const auto sectionField = [&layout](unsigned index, std::size_t field, auto value) {
+    const auto offset = layout.sectionField(index, field);
+    return [offset, value](std::string& bytes) { put(bytes, offset, value); };
+  };
+  const auto noSections = [](std::string& bytes) {
+    put(bytes, offsetof(Header, e_shoff), Address{0});
+    put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+    put(bytes, offsetof(Header, e_shstrndx), std::uint16_t{0});
+  };
+  // Without section headers, and with a dynamic entry's tag or value changed.
+  const auto noSectionsAnd = [&](std::int64_t tag, std::optional<std::int64_t> newTag,
+                                 std::optional<std::uint64_t> newValue) {
+    const auto entry = layout.dynamicEntry(original, tag);
+    return [=](std::string& bytes) {
+      noSections(bytes);
+      if (newTag) put(bytes, entry, static_cast<decltype(Dynamic::d_tag)>(*newTag));
+      if (newValue) {
+        put(bytes, entry + offsetof(Dynamic, d_un), static_cast<Address>(*newValue));
+      }
+    };
+  };
+  const auto gnuHashWord = [&](std::size_t word, std::uint32_t value) {
+    const auto offset = layout.sections[layout.gnuHash].sh_offset + word * 4;
+    return [=](std::string& bytes) {
+      noSections(bytes);
+      put(bytes, offset, value);
+    };
+  };
+  const auto globalName = get<Symbol>(original, layout.symbolField(layout.globalSymbol, 0)).st_name;
+  const auto link = offsetof(Section, sh_link);
+  const auto sectionSize = offsetof(Section, sh_size);
+  const auto sectionOffset = offsetof(Section, sh_offset);
+  const auto dynamicSegment = layout.segmentField(layout.dynamicSegment, 0);
+
+  return {
+      // Cut short inside each structure in turn.
+      {"empty", cut(0), Outcome::refused},
+      {"cut-in-magic", cut(3), Outcome::refused},
+      {"cut-in-identification", cut(5), Outcome::refused},
+      {"cut-after-identification", cut(EI_NIDENT), Outcome::refused},
+      {"cut-at-52", cut(52), Outcome::refused},
+      {"cut-at-64", cut(64), Outcome::refused},
+      {"cut-after-header", cut(sizeof(Header)), Outcome::refused},
+      {"cut-in-program-headers", cut(header.e_phoff + header.e_phentsize + 3), Outcome::refused},
+      {"cut-in-symbol-table", cut(symbols.sh_offset + symbols.sh_size / 2), Outcome::refused},
+      {"cut-in-string-table", cut(strings.sh_offset + strings.sh_size / 2), Outcome::refused},
+      {"cut-in-section-headers", cut(header.e_shoff + header.e_shentsize * header.e_shnum / 2),
+       Outcome::refused},
+      {"cut-last-byte", cut(size - 1), Outcome::refused},
+      // The identification and the header.
+      {"bad-magic", headerField(1, 'X'), Outcome::refused},
+      {"class-none", headerField(EI_CLASS, char{ELFCLASSNONE}), Outcome::refused},
+      {"class-unknown", headerField(EI_CLASS, char{3}), Outcome::refused},
+      {"byte-order-none", headerField(EI_DATA, char{ELFDATANONE}), Outcome::refused},
+      {"byte-order-swapped", headerField(EI_DATA, char{ELFDATA2MSB}), Outcome::refused},
+      {"type-core", headerField(offsetof(Header, e_type), std::uint16_t{ET_CORE}),
+       Outcome::refused},
+      {"machine-arm", headerField(offsetof(Header, e_machine), std::uint16_t{EM_ARM}),
+       Outcome::otherMachine},
+      {"section-headers-beyond-end", headerField(offsetof(Header, e_shoff), huge),
+       Outcome::refused},
+      {"section-headers-at-end",
+       headerField(offsetof(Header, e_shoff), static_cast<Address>(size - 10)), Outcome::refused},
+      {"section-count-huge", headerField(offsetof(Header, e_shnum), std::uint16_t{0xfff0}),
+       Outcome::refused},
+      {"section-count-in-first-header-huge",
+       [firstSize = layout.sectionField(0, sectionSize), count = huge](std::string& bytes) {
+         put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+         put(bytes, firstSize, count);
+       },
+       Outcome::refused},
+      {"section-header-size-small",
+       headerField(offsetof(Header, e_shentsize), std::uint16_t{sizeof(Section) - 1}),
+       Outcome::refused},
+      {"section-names-index-bogus",
+       headerField(offsetof(Header, e_shstrndx), std::uint16_t{0xfeff}), Outcome::sameSymbols},
+      {"program-headers-beyond-end", headerField(offsetof(Header, e_phoff), huge),
+       Outcome::refused},
+      {"program-header-size-small",
+       headerField(offsetof(Header, e_phentsize), std::uint16_t{sizeof(Segment) - 1}),
+       Outcome::refused},
+      {"program-headers-absent", headerField(offsetof(Header, e_phnum), std::uint16_t{0}),
+       Outcome::sameSymbols},
+      // The symbol table's section header.
+      {"symbols-link-beyond", sectionField(layout.symbolTable, link, std::uint32_t{0xffff}),
+       Outcome::refused},
+      {"symbols-link-to-itself", sectionField(layout.symbolTable, link, layout.symbolTable),
+       Outcome::refused},
+      {"symbols-link-to-null-section", sectionField(layout.symbolTable, link, std::uint32_t{0}),
+       Outcome::refused},
+      {"symbols-offset-beyond", sectionField(layout.symbolTable, sectionOffset, huge),
+       Outcome::refused},
+      {"symbols-size-beyond",
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)), Outcome::refused},
+      {"symbols-size-ragged",
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(symbols.sh_size + 1)),
+       Outcome::refused},
+      {"symbols-entry-size-zero",
+       sectionField(layout.symbolTable, offsetof(Section, sh_entsize), Address{0}),
+       Outcome::refused},
+      {"symbols-not-marked-as-such",
+       sectionField(layout.symbolTable, offsetof(Section, sh_type), std::uint32_t{SHT_PROGBITS}),
+       Outcome::sameSymbols},
+      {"strings-offset-beyond", sectionField(layout.strings, sectionOffset, huge),
+       Outcome::refused},
+      {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge), Outcome::refused},
+      {"strings-without-bytes",
+       sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS}),
+       Outcome::refused},
+      {"strings-end-inside-a-name",
+       sectionField(layout.strings, sectionSize,
+                    static_cast<Address>(static_cast<Address>(globalName) + 1)),
+       Outcome::refused},
+      {"symbol-name-beyond-strings",
+       [name = layout.symbolField(layout.globalSymbol, offsetof(Symbol, st_name)),
+        beyond = static_cast<std::uint32_t>(strings.sh_size + 100)](std::string& bytes) {
+         put(bytes, name, beyond);
+       },
+       Outcome::refused},
+      {"symbol-names-all-one-long-name",
+       [names =
+            [&] {
+              std::vector<std::uint64_t> offsets;
+              for (const auto index : layout.globalSymbols) {
+                offsets.push_back(layout.symbolField(index, offsetof(Symbol, st_name)));
+              }
+              return offsets;
+            }(),
+        first = strings.sh_offset + 1,
+        last = strings.sh_offset + strings.sh_size - 1](std::string& bytes) {
+         std::fill(bytes.begin() + first, bytes.begin() + last, 'x');
+         for (const auto name : names) put(bytes, name, std::uint32_t{1});
+       },
+       Outcome::refused},
+      // No section headers: through the dynamic segment.
+      {"no-sections", noSections, Outcome::sameSymbols},
+      {"no-sections-no-gnu-hash", noSectionsAnd(DT_GNU_HASH, DT_DEBUG, std::nullopt),
+       Outcome::sameSymbols},
+      {"no-sections-no-hash",
+       [noGnuHash = noSectionsAnd(DT_GNU_HASH, DT_DEBUG, std::nullopt),
+        hash = layout.dynamicEntry(original, DT_HASH)](std::string& bytes) {
+         noGnuHash(bytes);
+         put(bytes, hash, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
+       },
+       Outcome::refused},
+      {"no-sections-string-size-huge", noSectionsAnd(DT_STRSZ, std::nullopt, huge),
+       Outcome::refused},
+      {"no-sections-symbols-not-loaded", noSectionsAnd(DT_SYMTAB, std::nullopt, huge),
+       Outcome::refused},
+      {"no-sections-no-string-table", noSectionsAnd(DT_STRTAB, DT_DEBUG, std::nullopt),
+       Outcome::refused},
+      {"no-sections-symbol-entry-small", noSectionsAnd(DT_SYMENT, std::nullopt, 4),
+       Outcome::refused},
+      {"no-sections-gnu-hash-buckets-huge", gnuHashWord(0, 0x7fffffff), Outcome::refused},
+      {"no-sections-gnu-hash-bloom-huge", gnuHashWord(2, 0x7fffffff), Outcome::refused},
+      {"no-sections-gnu-hash-symbols-after-buckets", gnuHashWord(1, 0x7fffffff), Outcome::refused},
+      {"no-sections-dynamic-beyond-end",
+       [=](std::string& bytes) {
+         noSections(bytes);
+         put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(size));
+       },
+       Outcome::refused},
+      {"no-sections-not-dynamic",
+       [=](std::string& bytes) {
+         noSections(bytes);
+         put(bytes, dynamicSegment + offsetof(Segment, p_type), std::uint32_t{PT_NULL});
+       },
+       Outcome::noSymbols},
+      {"no-sections-program-header-count-extended",
+       [=](std::string& bytes) {
+         noSections(bytes);
+         put(bytes, offsetof(Header, e_phnum), std::uint16_t{PN_XNUM});
+       },
+       Outcome::refused},
+  };
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return bytes.str();
+}
+
+// The command's exit status on the file, with its error output.
+int runCommand(const std::string& command, const std::string& library, const std::string& file,
+               std::string& errors) {
+  const std::string errorFile = file + ".errors";
+  std::vector<std::string> words = {command, "--library", library, file};
+  std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
+  for (auto& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child = 0;
+  const int spawned =
+      posix_spawn(&child, command.c_str(), &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child) {
+    throw std::runtime_error("cannot run " + command);
+  }
+  errors = readFile(errorFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void checkCase(const Case& row, const std::string& original, const ElfSymbols& expected,
+               const std::string& command, const std::string& library,
+               const std::filesystem::path& scratch) {
+  std::string bytes = original;
+  row.corrupt(bytes);
+  const auto read = tryRead(bytes);
+  const std::string name = row.name + ": ";
+  switch (row.outcome) {
+    case Outcome::refused:
+      if (read) fail(name + "read, not refused");
+      break;
+    case Outcome::sameSymbols:
+    case Outcome::otherMachine:
+      if (!read || !sameSymbols(*read, expected)) fail(name + "not read as the original");
+      if (read && row.outcome == Outcome::otherMachine && read->kind.machine != EM_ARM) {
+        fail(name + "not read as an ARM object");
+      }
+      break;
+    case Outcome::noSymbols:
+      if (!read || !read->symbols.empty()) fail(name + "not read as a file without symbols");
+      break;
+  }
+
+  const std::string file = (scratch / row.name).string();
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::string errors;
+  const int status = runCommand(command, library, file, errors);
+  const int expectedStatus = row.outcome == Outcome::refused        ? 2
+                             : row.outcome == Outcome::otherMachine ? 1
+                                                                    : 0;
+  if (status != expectedStatus) {
+    fail(name + "orvandel-compat exited with " + std::to_string(status) + ", expected " +
+         std::to_string(expectedStatus) + ": " + errors);
+  }
+  if (expectedStatus == 2 && errors.find("orvandel-compat: " + file + ": ") != 0) {
+    fail(name + "the error does not name the file: " + errors);
+  }
+}
+
+// The file's prefixes are refused, or read as the whole file, and so is the
+// file without its section headers. With flipBytes, so is the file with each
+// byte flipped in turn, where only the absence of a crash or of a read
+// outside the file can be checked.
+//
+// The prefixes checked are those that end in the file's first or last 4 KiB,
+// where the headers and the section headers are: every cut between loses the
+// same section headers, and only every 127th of those is checked.
+void checkWholeFile(const std::string& path, bool flipBytes) {
+  std::string bytes = readFile(path);
+  const auto whole = tryRead(bytes);
+  if (!whole) return fail(path + ": the original is refused");
+  constexpr std::size_t edge = 4096;
+  std::size_t prefixes = 0;
+  for (std::size_t length = 0; length < bytes.size();
+       length += length < edge || length + edge >= bytes.size() ? 1 : 127) {
+    const auto read = tryRead(std::string_view{bytes}.substr(0, length));
+    if (read && !sameSymbols(*read, *whole)) {
+      return fail(path + " cut to " + std::to_string(length) + " bytes: read differently");
+    }
+    ++prefixes;
+  }
+  std::cout << path << ": " << prefixes << " prefixes refused or read whole\n";
+  if (flipBytes) {
+    std::size_t refused = 0;
+    for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
+      bytes[offset] = static_cast<char>(~bytes[offset]);
+      refused += tryRead(bytes) ? 0 : 1;
+      bytes[offset] = static_cast<char>(~bytes[offset]);
+    }
+    std::cout << path << ": " << refused << " of " << bytes.size()
+              << " single-byte flips refused, the rest read\n";
+  }
+
+  const bool is64 = bytes[EI_CLASS] == ELFCLASS64;
+  put(bytes, is64 ? offsetof(Elf64_Ehdr, e_shoff) : offsetof(Elf32_Ehdr, e_shoff),
+      is64 ? std::uint64_t{0} : std::uint32_t{0});
+  const auto withoutSections = tryRead(bytes);
+  if (!withoutSections || !sameSymbols(*withoutSections, *whole)) {
+    fail(path + ": without section headers, not read as with them");
+  }
+}
+
+int run(int argc, char** argv) {
+  const std::string command = argv[1];
+  const std::string library = argv[2];
+  const std::filesystem::path scratch = argv[3];
+  const std::string caller = argv[4];
+  std::filesystem::create_directories(scratch);
+
+  const std::string original = readFile(caller);
+  const auto expected = tryRead(original);
+  if (!expected) {
+    std::cout << "FAIL: " << caller << " is refused\n";
+    return 1;
+  }
+  const auto cases =
+      original[EI_CLASS] == ELFCLASS64
+          ? casesFor<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original)
+          : casesFor<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
+  for (const auto& row : cases) checkCase(row, original, *expected, command, library, scratch);
+  std::cout << cases.size() << " corruptions of " << caller << " checked\n";
+
+  for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
+  return failures() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::cerr << "usage: compat_corrupt_elf_test COMMAND LIBRARY SCRATCH-DIR CALLER [FILE...]\n";
+    return 2;
+  }
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {  // a fixture this test cannot use
+    std::cout << "FAIL: " << error.what() << '\n';
+    return 1;
+  }
+}
