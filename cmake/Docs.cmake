@@ -1,19 +1,27 @@
-# API reference (Doxygen) and the manual page SambaArray(3).
+# API reference (Doxygen) and the manual pages SambaArray(3) and orvandel-compat(1).
 
-# The manual page is installed compressed, as Debian's packages carry them;
+# The manual pages are installed compressed, as Debian's packages carry them;
 # -n keeps the time stamp out, so that a rebuild gives the same file.
 find_program(ORVANDEL_GZIP gzip REQUIRED)
-configure_file(man/SambaArray.3 "${PROJECT_BINARY_DIR}/man/SambaArray.3" COPYONLY)
-set(_orvandel_manpage "${PROJECT_BINARY_DIR}/man/SambaArray.3.gz")
-add_custom_command(
-  OUTPUT "${_orvandel_manpage}"
-  COMMAND "${ORVANDEL_GZIP}" -9nf -k "${PROJECT_BINARY_DIR}/man/SambaArray.3"
-  DEPENDS "${PROJECT_BINARY_DIR}/man/SambaArray.3"
-  COMMENT "Compressing the manual page SambaArray(3)"
-  VERBATIM)
-add_custom_target(orvandel_manpage ALL DEPENDS "${_orvandel_manpage}")
-install(FILES "${_orvandel_manpage}"
-  DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT development)
+set(_orvandel_manpages SambaArray.3)
+if(ORVANDEL_BUILD_TOOLS)
+  list(APPEND _orvandel_manpages orvandel-compat.1)
+endif()
+set(_orvandel_compressed_pages "")
+foreach(page IN LISTS _orvandel_manpages)
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section "${page}")
+  configure_file(man/${page} "${PROJECT_BINARY_DIR}/man/${page}" COPYONLY)
+  add_custom_command(
+    OUTPUT "${PROJECT_BINARY_DIR}/man/${page}.gz"
+    COMMAND "${ORVANDEL_GZIP}" -9nf -k "${PROJECT_BINARY_DIR}/man/${page}"
+    DEPENDS "${PROJECT_BINARY_DIR}/man/${page}"
+    COMMENT "Compressing the manual page ${page}"
+    VERBATIM)
+  list(APPEND _orvandel_compressed_pages "${PROJECT_BINARY_DIR}/man/${page}.gz")
+  install(FILES "${PROJECT_BINARY_DIR}/man/${page}.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}" COMPONENT development)
+endforeach()
+add_custom_target(orvandel_manpages ALL DEPENDS ${_orvandel_compressed_pages})
 
 # The reference is made from the public header alone: it is the manual, and
 # whatever it leaves undocumented fails the build (WARN_AS_ERROR).
