@@ -240,13 +240,14 @@ class ORVANDEL_API SambaArray {
   /// The elements as malloc'd C strings. The object keeps no reference to
   /// any of them.
   ///
-  /// @return A block of size() pointers from malloc, each to its own strdup
-  ///   copy of an element cut at its first NUL; there is no terminating null
-  ///   pointer. The caller frees each copy and then the block. For an empty
-  ///   list the block has zero size and may be a null pointer, which free
-  ///   accepts.
-  /// @throws std::bad_alloc When malloc or strdup fails: every copy made so
-  ///   far and the block are freed first; the object is unchanged.
+  /// @return A block of size() pointers from malloc, each to its own copy
+  ///   from malloc, as strdup makes it, of an element cut at its first NUL:
+  ///   its bytes before the NUL and a terminating NUL. There is no
+  ///   terminating null pointer. The caller frees each copy and then the
+  ///   block. For an empty list the block has zero size and may be a null
+  ///   pointer, which free accepts; that is not a failure.
+  /// @throws std::bad_alloc When a malloc fails: every copy made so far and
+  ///   the block are freed first; the object is unchanged.
   ///
   /// @code
   ///   char** copies = list.toArray();
