@@ -27,7 +27,7 @@ if(NOT DEFINED ENV{_ORVANDEL_M32_CHECKED} AND CMAKE_BINARY_DIR)
   if(NOT _orvandel_m32_result EQUAL 0)
     message(FATAL_ERROR
       "${_orvandel_cxx} cannot build and link 32-bit (-m32) C++ programs. "
-      "Install the multilib compiler support: apt-get install g++-multilib\n"
+      "Install the multilib compiler support: apt-get install g++-12-multilib gcc-12-multilib linux-libc-dev:i386 (not g++-multilib, which removes the cross toolchain crossbuild-essential-i386)\n"
       "${_orvandel_m32_error}")
   endif()
 endif()
