@@ -162,24 +162,12 @@ class Parser {
   void readSections() {
     const std::uint64_t offset = image_.order(header_.e_shoff);
     if (offset == 0) return;
-    const std::uint64_t entrySize = image_.order(header_.e_shentsize);
-    if (entrySize < sizeof(Section)) {
-      throw corrupt("section headers of " + std::to_string(entrySize) +
-                    " bytes, smaller than a section header");
-    }
     std::uint64_t count = image_.order(header_.e_shnum);
     if (count == 0) {
       count = image_.order(image_.record<Section>(offset, "section header 0").sh_size);
     }
-    if (count > image_.size() / entrySize) {
-      throw corrupt(std::to_string(count) + " section headers of " + std::to_string(entrySize) +
-                    " bytes, more than the file (" + std::to_string(image_.size()) +
-                    " bytes) holds");
-    }
-    image_.require(offset, count * entrySize, "the section header table");
-    for (std::uint64_t index = 0; index < count; ++index) {
-      sections_.push_back(image_.record<Section>(offset + index * entrySize, "a section header"));
-    }
+    sections_ =
+        readTable<Section>(offset, image_.order(header_.e_shentsize), count, "section header");
   }
 
   // The program header table. With PN_XNUM or more segments, the first
@@ -193,21 +181,29 @@ class Parser {
       }
       count = image_.order(sections_[0].sh_info);
     }
-    const std::uint64_t offset = image_.order(header_.e_phoff);
-    const std::uint64_t entrySize = image_.order(header_.e_phentsize);
-    if (entrySize < sizeof(Segment)) {
-      throw corrupt("program headers of " + std::to_string(entrySize) +
-                    " bytes, smaller than a program header");
+    segments_ = readTable<Segment>(image_.order(header_.e_phoff), image_.order(header_.e_phentsize),
+                                   count, "program header");
+  }
+
+  // `count` records of a header table at `offset`, `entrySize` bytes apart,
+  // each checked to lie in the file; `what` names one record in messages.
+  template <typename Record>
+  [[nodiscard]] std::vector<Record> readTable(std::uint64_t offset, std::uint64_t entrySize,
+                                              std::uint64_t count, const std::string& what) const {
+    if (entrySize < sizeof(Record)) {
+      throw corrupt(what + "s of " + std::to_string(entrySize) + " bytes, smaller than a " + what);
     }
     if (count > image_.size() / entrySize) {
-      throw corrupt(std::to_string(count) + " program headers of " + std::to_string(entrySize) +
+      throw corrupt(std::to_string(count) + " " + what + "s of " + std::to_string(entrySize) +
                     " bytes, more than the file (" + std::to_string(image_.size()) +
                     " bytes) holds");
     }
-    image_.require(offset, count * entrySize, "the program header table");
+    image_.require(offset, count * entrySize, "the " + what + " table");
+    std::vector<Record> records;
     for (std::uint64_t index = 0; index < count; ++index) {
-      segments_.push_back(image_.record<Segment>(offset + index * entrySize, "a program header"));
+      records.push_back(image_.record<Record>(offset + index * entrySize, "a " + what));
     }
+    return records;
   }
 
   [[nodiscard]] std::string_view sectionBytes(const Section& section,
