@@ -28,17 +28,6 @@ void strip(std::string& text) {
   if (keepFrom != 0) text.erase(0, keepFrom);
 }
 
-// Erases the first character of every occurrence of `pattern` in the text as
-// given. Kept bytes move down in one pass; matching only reads bytes at or
-// after the scan position, which the move has not overwritten yet. That is
-// exactly what erasing one character and searching again from the same
-// place finds, without its quadratic cost.
-//
-// Two speeds, because neither alone is good on every text: memchr and
-// memmove win where first bytes are rare, a byte loop where they are dense
-// (bench/README.md, removeChars). So the loop below goes byte by byte while
-// first bytes keep turning up, and jumps once kStretch bytes have passed
-// without one.
 namespace {
 
 // A one-byte pattern: every byte equal to it goes. memchr jumps to the next
@@ -71,11 +60,23 @@ std::size_t removeByte(char* data, std::size_t length, char byte, std::size_t sc
 
 }  // namespace
 
+// Erases the first character of every occurrence of `pattern` in the text as
+// given. Kept bytes move down in one pass; matching only reads bytes at or
+// after the scan position, which the move has not overwritten yet. That is
+// exactly what erasing one character and searching again from the same
+// place finds, without its quadratic cost.
+//
+// A one-byte pattern goes to removeByte. Longer ones take two speeds,
+// because neither alone is good on every text: memchr and memmove win where
+// first bytes are rare, a byte loop where they are dense (bench/README.md,
+// removeChars). So the loop below goes byte by byte while first bytes keep
+// turning up, and jumps once kStretch bytes have passed without one.
 void SambaArray::removeChars(std::string& text, const char* pattern) {
   if (pattern == nullptr || *pattern == '\0') return;
   const std::size_t patternLength = std::strlen(pattern);
   const std::size_t length = text.size();
-  const std::size_t firstMatch = static_cast<const std::string&>(text).find(pattern);
+  const std::size_t firstMatch =
+      static_cast<const std::string&>(text).find(pattern, 0, patternLength);
   if (firstMatch == std::string::npos) return;
 
   // Non-const operator[], not data(): unsharing a shared buffer may throw
