@@ -8,8 +8,8 @@ set(ORVANDEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Orvandel")
 
 install(TARGETS Orvandel EXPORT OrvandelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
-get_target_property(_orvandel_flavour_header Orvandel ORVANDEL_FLAVOUR_HEADER)
-install(FILES include/orvandel/SambaArray.h "${_orvandel_flavour_header}"
+get_target_property(_orvandel_generated_headers Orvandel ORVANDEL_GENERATED_HEADERS)
+install(FILES include/orvandel/SambaArray.h ${_orvandel_generated_headers}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvandel COMPONENT development)
 install(EXPORT OrvandelTargets NAMESPACE Orvandel::
   DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
@@ -26,10 +26,19 @@ install(FILES
   "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfigVersion.cmake"
   DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
 
-# pkg-config paths relative to the .pc file itself, so that the installed
-# tree can move and `cmake --install --prefix` gives a correct file.
-file(RELATIVE_PATH ORVANDEL_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
-string(REGEX REPLACE "/$" "" ORVANDEL_PC_PREFIX "${ORVANDEL_PC_PREFIX}")
+# A relocatable .pc names its prefix relative to where it lies, so that an
+# installed tree can move and `cmake --install --prefix` gives a correct
+# file: right for a tarball or a prefix of one's own. A distribution's
+# package turns it off (debian/rules does), so that its .pc says prefix=/usr
+# and pkg-config prints plain paths.
+option(ORVANDEL_RELOCATABLE_PKGCONFIG
+  "Write orvandel.pc with a prefix relative to its own directory (OFF: CMAKE_INSTALL_PREFIX)" ON)
+if(ORVANDEL_RELOCATABLE_PKGCONFIG)
+  file(RELATIVE_PATH ORVANDEL_PC_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" ORVANDEL_PC_PREFIX "\${pcfiledir}/${ORVANDEL_PC_PREFIX}")
+else()
+  set(ORVANDEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+endif()
 set(ORVANDEL_PC_ABI_CFLAGS "")
 if(ORVANDEL_LEGACY_ABI)
   set(ORVANDEL_PC_ABI_CFLAGS " -D_GLIBCXX_USE_CXX11_ABI=0")

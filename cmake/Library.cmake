@@ -8,7 +8,8 @@
 # with a compiler from before GCC 5; OFF with the C++11 string.
 #
 # The generated orvandel/flavour.h records the flavour, so that the public
-# header refuses, at compile time, a caller of the other ABI.
+# header refuses, at compile time, a caller of the other ABI; the generated
+# orvandel/version.h carries the project's version as macros.
 
 set(ORVANDEL_SOURCES
   ${PROJECT_SOURCE_DIR}/src/edits.cpp
@@ -27,6 +28,7 @@ function(orvandel_add_library target legacy_abi)
   endif()
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}-include")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/flavour.h.in "${generated}/orvandel/flavour.h" @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in "${generated}/orvandel/version.h" @ONLY)
 
   add_library(${target} SHARED ${ORVANDEL_SOURCES})
   target_include_directories(${target} PUBLIC
@@ -55,5 +57,5 @@ function(orvandel_add_library target legacy_abi)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${ORVANDEL_VERSION_SCRIPT}
-    ORVANDEL_FLAVOUR_HEADER "${generated}/orvandel/flavour.h")
+    ORVANDEL_GENERATED_HEADERS "${generated}/orvandel/flavour.h;${generated}/orvandel/version.h")
 endfunction()

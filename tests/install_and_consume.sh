@@ -45,12 +45,19 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 library=$(find "$prefix" -name libOrvandel.so.0)
 libdir=$(dirname "$library")
 
+# The installed version, as the CMake package names it; the header's macros
+# must say the same.
+version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$(find "$prefix" -name OrvandelConfigVersion.cmake)")
+expectedVersion=$(echo "$version" | awk -F. '{ printf "version: %s %d.%d.%d %d", $0, $1, $2, $3, $1 * 10000 + $2 * 100 + $3 }')
+
 # runs PROGRAM and checks that it was compiled with the flavour's string ABI
+# and the installed version's header
 runConsumer() {
   output=$("$1") || fail "$2: the consumer failed: $output"
   printf '%s\n' "$output"
   printf '%s\n' "$output" | grep -qx "string ABI: $abi" || fail "$2: not compiled with the $abi string ABI"
-  ok "$2: runs, compiled with the $abi string ABI"
+  printf '%s\n' "$output" | grep -qxF "$expectedVersion" || fail "$2: the header's version is not '$expectedVersion'"
+  ok "$2: runs, compiled with the $abi string ABI and the header of version $version"
 }
 
 # checks that PROGRAM loads libOrvandel.so.0 from the scratch prefix

@@ -43,6 +43,12 @@
 /// one at compile time, and `orvandel-compat` tells which flavour a program
 /// needs.
 ///
+/// Version: `<orvandel/version.h>`, included here, gives the version of the
+/// library this header belongs to: ORVANDEL_VERSION_MAJOR, _MINOR and _PATCH,
+/// ORVANDEL_VERSION_STRING ("1.2.3") and ORVANDEL_VERSION, one number to
+/// compare: major * 10000 + minor * 100 + patch, so 1.2.3 is 10203 and
+/// `#if ORVANDEL_VERSION >= 10203` asks for 1.2.3 or later.
+///
 /// The whole interface: SambaArray and strip(), declared in
 /// `<orvandel/SambaArray.h>`; the manual page is SambaArray(3).
 
@@ -53,6 +59,7 @@
 #include <string>
 
 #include "orvandel/flavour.h"
+#include "orvandel/version.h"
 
 // A caller of the other string ABI would link against names this library
 // does not export, or not load at all: say so now.
@@ -271,9 +278,13 @@ class ORVANDEL_API SambaArray {
   /// @param pattern The pattern, a C string; may be null.
   ///
   /// @code
-  ///   removeChars(t = "a-b-c", "-");    // t == "abc"
-  ///   removeChars(t = "xAByAB", "AB");  // t == "xByB"
-  ///   removeChars(t = "AAB", "AB");     // t == "AB"
+  ///   SambaArray list;
+  ///   std::string t = "a-b-c";
+  ///   list.removeChars(t, "-");         // t == "abc"
+  ///   t = "xAByAB";
+  ///   list.removeChars(t, "AB");        // t == "xByB"
+  ///   t = "AAB";
+  ///   list.removeChars(t, "AB");        // t == "AB"
   /// @endcode
   void removeChars(std::string& text, const char* pattern);
 };
