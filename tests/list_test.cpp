@@ -48,11 +48,22 @@ TEST(ListTest, IsPresentComparesExactBytes) {
     std::string probe;
     int expected;
   } cases[] = {
-      {"abc", 1},  {"ab", 0},
-      {"abc ", 0}, {" abc", 0},
-      {"ABC", 0},  {"", 1},
-      {"abcd", 0}, {std::string("n\0ul", 4), 1},
-      {"n", 0},    {std::string("n\0u", 3), 0},
+      {"abc", 1},
+      {"ab", 0},
+      {"abc ", 0},
+      {" abc", 0},
+      {"ABC", 0},
+      {"", 1},
+      {"abcd", 0},
+      {std::string("n\0ul", 4), 1},
+      {"n", 0},
+      {std::string("n\0u", 3), 0},
+      // Same length, different bytes: first, middle, last, after a NUL.
+      {"xbc", 0},
+      {"axc", 0},
+      {"abx", 0},
+      {std::string("n\0uL", 4), 0},
+      {std::string("\0\0\0", 3), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE('"' + c.probe + '"');
@@ -80,6 +91,33 @@ TEST(ListTest, RemoveDropsEveryEqualElementAndKeepsOrder) {
     list.remove(c.removed);
     EXPECT_EQ(list.elementList, c.expected);
     EXPECT_EQ(list.size(), static_cast<int>(c.expected.size()));
+  }
+}
+
+// Every byte counts, NULs and what follows them included: an element of the
+// same length that differs anywhere stays.
+TEST(ListTest, RemoveComparesEveryByte) {
+  const std::string withNul("n\0ul", 4);
+  const struct {
+    std::string removed;
+    Elements expected;
+  } cases[] = {
+      {withNul, {"abc", std::string("n\0uL", 4), "abc"}},
+      {std::string("n\0uL", 4), {"abc", withNul, "abc"}},
+      {std::string("n\0u", 3), {"abc", withNul, std::string("n\0uL", 4), "abc"}},
+      {"abd", {"abc", withNul, std::string("n\0uL", 4), "abc"}},
+      {"xbc", {"abc", withNul, std::string("n\0uL", 4), "abc"}},
+      {"abc", {withNul, std::string("n\0uL", 4)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.removed));
+    SambaArray list;
+    for (const std::string& element :
+         {std::string("abc"), withNul, std::string("n\0uL", 4), std::string("abc")}) {
+      list.add(element);
+    }
+    list.remove(c.removed);
+    EXPECT_EQ(list.elementList, c.expected);
   }
 }
 

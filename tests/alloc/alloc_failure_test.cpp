@@ -243,6 +243,27 @@ TEST_P(AllocFailureTest, AddLeavesTheListUnchanged) {
                       [&] { dropList(); }});
 }
 
+// An argument that cannot share its buffer: with the copy-on-write string a
+// non-const access marks a text unshareable, so that a copy of it, made by
+// mistake inside add, would be a second allocation that can fail.
+TEST_P(AllocFailureTest, AddOfAnUnshareableArgumentLeavesTheListUnchanged) {
+  const Input& input = GetParam();
+  failEachAllocation("add of an unshareable text", input,
+                     {[&] {
+                        makeList(false);
+                        argument_.assign(caller_.data(), caller_.size());
+                        static_cast<void>(argument_.begin());
+                      },
+                      [&] { list_->add(std::move(argument_)); },
+                      [&](bool failed) {
+                        Elements expected = held_;
+                        if (!failed) expected.push_back(input.text);
+                        ASSERT_EQ(list_->elementList, expected);
+                        ASSERT_EQ(caller_, input.text);
+                      },
+                      [&] { dropList(); }});
+}
+
 TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = reference::parse(input.text);

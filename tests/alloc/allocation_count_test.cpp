@@ -149,6 +149,16 @@ TEST_F(AllocationCountTest, AddAllocatesOneNodeOnly) {
     EXPECT_EQ(list_.elementList.back(), text);
     std::string shared = argumentFor(kLong);  // shares a held element's buffer
     EXPECT_EQ(allocationsOf([&] { list_.add(std::move(shared)); }), 1U);
+    // After a non-const access the copy-on-write string cannot share its
+    // buffer: a copy of it inside add would allocate.
+    std::string unshareable = text;
+    static_cast<void>(unshareable.begin());
+    if (kCopyOnWrite && !text.empty()) {
+      const std::string copy = unshareable;
+      ASSERT_FALSE(shareBuffer(copy, unshareable)) << "the argument must not share";
+    }
+    EXPECT_EQ(allocationsOf([&] { list_.add(std::move(unshareable)); }), 1U);
+    EXPECT_EQ(list_.elementList.back(), text);
   }
 }
 
