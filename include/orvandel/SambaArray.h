@@ -169,7 +169,10 @@ class ORVANDEL_API SambaArray {
   int size();
 
   /// Appends `text` at the back as it is: never trims it and never tests for
-  /// duplicates. The empty text is a valid element.
+  /// duplicates. The empty text is a valid element. Makes one allocation, the
+  /// list node: the argument is moved into it, never copied, also when the
+  /// legacy flavour's copy-on-write string cannot share its buffer (after a
+  /// non-const access such as begin()).
   ///
   /// @param text The new element.
   /// @throws std::bad_alloc On memory exhaustion; the list is unchanged.
