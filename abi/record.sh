@@ -6,16 +6,23 @@
 # for the legacy one. Record again only for an intended change of the ABI,
 # which moves the soname too.
 #
-#   cmake --preset i386 && cmake --build --preset i386 && sh abi/record.sh
-#   cmake --preset i386-legacy-abi && cmake --build --preset i386-legacy-abi &&
+#   cmake --workflow --preset i386 --fresh && sh abi/record.sh
+#   cmake --workflow --preset i386-legacy-abi --fresh &&
 #     sh abi/record.sh build/i386-legacy-abi/libOrvandel.so.0
 #
 # usage: record.sh [LIBRARY [OUTPUT]]
 #   LIBRARY defaults to build/i386/libOrvandel.so.0, OUTPUT to the baseline
 #   of the library's flavour.
+#
 # The result does not depend on the build's or the tree's path: no corpus or
 # compilation paths, no source locations, only the types the public header
-# declares or reaches.
+# declares or reaches. Type ids are hashes of the types, not numbers in the
+# order met, so that a change that leaves the ABI alone (a new source file,
+# a new include) leaves the recording alone too, or changes a few lines.
+# Recording the committed baseline also writes abi/recorded-with: the
+# compiler (as the debug information names it, with its options) and abidw
+# that made it. With that same toolchain, recording today's sources must
+# reproduce the baseline byte for byte (abi_baseline checks it).
 set -eu
 tree=$(cd "$(dirname "$0")/.." && pwd)
 library=${1:-$tree/build/i386/libOrvandel.so.0}
@@ -33,4 +40,8 @@ if ! readelf -S -W "$library" | grep -q ' \.debug_info '; then
   exit 1
 fi
 abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-private-types \
+  --type-id-style hash \
   --headers-dir "$tree/include/orvandel" --out-file "$output" "$library"
+if [ -z "${2:-}" ]; then
+  sh "$tree/abi/toolchain.sh" "$library" >"$tree/abi/recorded-with"
+fi

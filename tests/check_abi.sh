@@ -21,10 +21,21 @@ if ! abidiff --harmless "$baseline" "$scratch/current.abi"; then
   echo "  sh $record $library"
   exit 1
 fi
+# With the toolchain that recorded the baseline, a recording of these
+# sources must be the baseline itself, so that a real change of the ABI shows
+# as a small diff of it. Another compiler, other options or another abidw
+# may write the same ABI differently: abidiff above is the gate then.
+recordedWith=$(dirname "$record")/recorded-with
 if cmp -s "$baseline" "$scratch/current.abi"; then
   echo "no ABI change; the recording is identical to the baseline"
+elif sh "$(dirname "$record")/toolchain.sh" "$library" | cmp -s - "$recordedWith"; then
+  echo "The ABI is unchanged, but recording it with the toolchain of $recordedWith"
+  echo "does not reproduce $baseline byte for byte:"
+  diff -u "$baseline" "$scratch/current.abi" | head -n 40
+  echo "Record it again (sh $record $library) and commit the result."
+  exit 1
 else
-  # Type numbering can move without any ABI change, e.g. when an include
-  # is added to a source file.
-  echo "no ABI change; the recording differs in form only (record again to tidy: sh $record $library)"
+  echo "no ABI change; the recording differs in form only, as made by another toolchain than"
+  echo "$recordedWith names:"
+  sh "$(dirname "$record")/toolchain.sh" "$library"
 fi
