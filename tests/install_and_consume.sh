@@ -85,7 +85,9 @@ ok "find_package: loads the installed library through its rpath"
 
 echo "== pkg-config"
 pcdir=$(dirname "$(find "$prefix" -name orvandel.pc)")
-pc() { PKG_CONFIG_PATH=$pcdir pkg-config "$@" orvandel; }
+# A distribution's build writes an absolute prefix (ORVANDEL_RELOCATABLE_PKGCONFIG
+# OFF), which the scratch prefix overrides; a relocatable .pc gives the same.
+pc() { PKG_CONFIG_PATH=$pcdir pkg-config --define-variable=prefix="$prefix" "$@" orvandel; }
 cflags=$(pc --cflags)
 if [ -n "$abiDefinition" ]; then
   case " $cflags " in *" -D$abiDefinition "*) ;; *) fail "pkg-config: Cflags '$cflags' lack -D$abiDefinition" ;; esac
