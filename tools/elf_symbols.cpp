@@ -1,19 +1,20 @@
-// Reading an ELF file's dynamic symbols from its bytes. Every read goes
-// through Image, which copies a record only once it has checked that the
-// record lies inside the file; sizes and counts taken from the file are
-// checked against its length before they are multiplied, so that a corrupt
-// value can neither overflow nor send a read past the end.
+// Reading an ELF file from its bytes. Every read goes through Image, which
+// reads a record only once it has checked that the record lies inside the
+// file; sizes and counts taken from the file are checked against its length
+// before they are multiplied, so that a corrupt value can neither overflow
+// nor send a read past the end.
 
 #include "elf_symbols.h"
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -26,6 +27,7 @@ struct Elf32 {
   using Segment = Elf32_Phdr;
   using Symbol = Elf32_Sym;
   using Dynamic = Elf32_Dyn;
+  using Compression = Elf32_Chdr;
   static constexpr int bits = 32;
 };
 
@@ -35,6 +37,7 @@ struct Elf64 {
   using Segment = Elf64_Phdr;
   using Symbol = Elf64_Sym;
   using Dynamic = Elf64_Dyn;
+  using Compression = Elf64_Chdr;
   static constexpr int bits = 64;
 };
 
@@ -42,17 +45,19 @@ ElfError corrupt(const std::string& what) {
   return ElfError{"truncated or corrupt ELF file: " + what};
 }
 
-// The file's bytes, read only through bounds-checked copies, in the file's
+std::string systemError(int error) { return std::generic_category().message(error); }
+
+// The file's bytes, read only through bounds-checked reads, in the file's
 // byte order.
 class Image {
  public:
-  Image(std::string_view bytes, bool bigEndian)
-      : bytes_(bytes), swap_(bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)) {}
+  Image(const ByteSource& source, bool bigEndian)
+      : source_(source), swap_(bigEndian != (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)) {}
 
-  [[nodiscard]] std::uint64_t size() const { return bytes_.size(); }
+  [[nodiscard]] std::uint64_t size() const { return source_.size(); }
 
   [[nodiscard]] bool contains(std::uint64_t offset, std::uint64_t length) const {
-    return offset <= bytes_.size() && length <= bytes_.size() - offset;
+    return offset <= size() && length <= size() - offset;
   }
 
   // Refuses the file unless [offset, offset + length) lies in it.
@@ -60,20 +65,30 @@ class Image {
     if (!contains(offset, length)) {
       throw corrupt(what + " (" + std::to_string(length) + " bytes at offset " +
                     std::to_string(offset) + ") goes beyond the end of the file (" +
-                    std::to_string(bytes_.size()) + " bytes)");
+                    std::to_string(size()) + " bytes)");
     }
   }
 
-  [[nodiscard]] std::string_view span(std::uint64_t offset, std::uint64_t length,
-                                      const std::string& what) const {
+  // A table's bytes, read into memory: never more than maximumTableSize.
+  [[nodiscard]] std::string bytes(std::uint64_t offset, std::uint64_t length,
+                                  const std::string& what) const {
     require(offset, length, what);
-    return bytes_.substr(offset, length);
+    if (length > maximumTableSize) {
+      throw ElfError(what + " holds " + std::to_string(length) + " bytes, more than the " +
+                     std::to_string(maximumTableSize >> 20) + " MiB this reads of one table");
+    }
+    std::string result(length, '\0');
+    source_.read(offset, result.data(), result.size());
+    return result;
   }
 
   template <class Record>
   [[nodiscard]] Record record(std::uint64_t offset, const std::string& what) const {
+    require(offset, sizeof(Record), what);
     Record value{};
-    std::memcpy(&value, span(offset, sizeof(Record), what).data(), sizeof(Record));
+    std::array<char, sizeof(Record)> raw{};
+    source_.read(offset, raw.data(), raw.size());
+    std::memcpy(&value, raw.data(), sizeof(Record));
     return value;
   }
 
@@ -81,10 +96,10 @@ class Image {
   template <class Field>
   [[nodiscard]] Field order(Field value) const {
     if (swap_) {
-      unsigned char bytes[sizeof(Field)];
-      std::memcpy(bytes, &value, sizeof(Field));
-      std::reverse(bytes, bytes + sizeof(Field));
-      std::memcpy(&value, bytes, sizeof(Field));
+      std::array<unsigned char, sizeof(Field)> raw{};
+      std::memcpy(raw.data(), &value, sizeof(Field));
+      std::reverse(raw.begin(), raw.end());
+      std::memcpy(&value, raw.data(), sizeof(Field));
     }
     return value;
   }
@@ -94,24 +109,45 @@ class Image {
   }
 
  private:
-  std::string_view bytes_;
+  const ByteSource& source_;
   bool swap_;
 };
 
+template <class Record>
+Record recordIn(std::string_view bytes, std::uint64_t offset) {
+  Record value{};
+  std::memcpy(&value, bytes.data() + offset, sizeof(Record));
+  return value;
+}
+
 // Offsets into `strings` come from the file: the name must start inside the
 // table and end with a NUL inside it.
-std::string nameAt(std::string_view strings, std::uint64_t offset, std::uint64_t index) {
-  const std::string where = "the name of symbol " + std::to_string(index);
+std::string_view nameAt(std::string_view strings, std::uint64_t offset, const std::string& what) {
   if (offset >= strings.size()) {
-    throw corrupt(where + " starts at " + std::to_string(offset) + ", beyond its string table (" +
+    throw corrupt(what + " starts at " + std::to_string(offset) + ", beyond its string table (" +
                   std::to_string(strings.size()) + " bytes)");
   }
   const auto end = strings.find('\0', offset);
-  if (end == std::string_view::npos) {
-    throw corrupt(where + " does not end inside its string table");
-  }
-  return std::string(strings.substr(offset, end - offset));
+  if (end == std::string_view::npos) throw corrupt(what + " does not end inside its string table");
+  return strings.substr(offset, end - offset);
 }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Notes are small; more than this in one note section is not a real one.
+constexpr std::uint64_t maximumNotesSize = std::uint64_t{1} << 20;
+constexpr std::uint64_t maximumCommentSize = std::uint64_t{1} << 16;
+constexpr std::size_t maximumComments = 8;
+constexpr std::size_t maximumNeeded = 4096;
+
+// The dynamic segment's entries that this reads.
+struct DynamicTags {
+  std::optional<std::uint64_t> symbolTable, stringTable, stringSize, hash, gnuHash;
+  std::optional<std::uint64_t> symbolEntrySize;
+  std::vector<std::uint64_t> needed;  // offsets into the string table
+};
 
 template <class Elf>
 class Parser {
@@ -122,41 +158,41 @@ class Parser {
   using Symbol = typename Elf::Symbol;
   using Dynamic = typename Elf::Dynamic;
 
-  explicit Parser(const Image& image)
-      : image_(image), header_(image.record<Header>(0, "the ELF header")) {}
+  Parser(const Image& image, const SymbolVisitor& visit)
+      : image_(image), visit_(visit), header_(image.record<Header>(0, "the ELF header")) {}
 
-  ElfSymbols parse() {
-    ElfSymbols result;
-    result.kind.bits = Elf::bits;
-    result.kind.bigEndian = header_.e_ident[EI_DATA] == ELFDATA2MSB;
-    result.kind.machine = image_.order(header_.e_machine);
-    result.kind.type = image_.order(header_.e_type);
-    if (result.kind.type != ET_EXEC && result.kind.type != ET_DYN && result.kind.type != ET_REL) {
-      throw ElfError((result.kind.type == ET_CORE
-                          ? std::string("a core dump")
-                          : "an ELF file of type " + std::to_string(result.kind.type)) +
+  ElfContents parse() {
+    ElfContents result;
+    ElfKind& kind = result.kind;
+    kind.bits = Elf::bits;
+    kind.bigEndian = header_.e_ident[EI_DATA] == ELFDATA2MSB;
+    kind.machine = image_.order(header_.e_machine);
+    kind.type = image_.order(header_.e_type);
+    if (kind.type != ET_EXEC && kind.type != ET_DYN && kind.type != ET_REL) {
+      throw ElfError((kind.type == ET_CORE ? std::string("a core dump")
+                                           : "an ELF file of type " + std::to_string(kind.type)) +
                      ", not an executable, shared object or object file");
     }
     readSections();
     readSegments();
-    result.kind.hasInterpreter = std::any_of(segments_.begin(), segments_.end(), [&](auto& s) {
-      return image_.order(s.p_type) == PT_INTERP;
-    });
+    result.sectionCount = sections_.size();
+    kind.hasInterpreter = std::any_of(segments_.begin(), segments_.end(),
+                                      [&](auto& s) { return image_.order(s.p_type) == PT_INTERP; });
+    kind.debugFile = kind.type != ET_REL && isDebugFile();
+    readSectionNames();
 
-    // A relocatable object has no dynamic symbols yet: its own table holds
-    // the names it will ask the linker for.
-    const std::uint32_t tableType = result.kind.type == ET_REL ? SHT_SYMTAB : SHT_DYNSYM;
-    const auto table = std::find_if(sections_.begin(), sections_.end(),
-                                    [&](auto& s) { return image_.order(s.sh_type) == tableType; });
-    if (table != sections_.end()) {
-      result.symbols = symbolsOfSection(*table);
-    } else if (result.kind.type != ET_REL) {
-      result.symbols = symbolsOfDynamicSegment();
-    }
+    if (visit_) readSymbols(kind);
+    if (kind.type != ET_REL && !kind.debugFile) result.needed = readNeeded();
+    result.buildId = readBuildId();
+    readNamedSections(result);
     return result;
   }
 
  private:
+  [[nodiscard]] std::uint32_t typeOf(const Section& section) const {
+    return image_.order(section.sh_type);
+  }
+
   // The section header table, or none if e_shoff is 0. With more than
   // SHN_LORESERVE sections, e_shnum is 0 and the first header holds the count.
   void readSections() {
@@ -198,23 +234,85 @@ class Parser {
                     " bytes, more than the file (" + std::to_string(image_.size()) +
                     " bytes) holds");
     }
-    image_.require(offset, count * entrySize, "the " + what + " table");
+    const std::string table = image_.bytes(offset, count * entrySize, "the " + what + " table");
     std::vector<Record> records;
+    records.reserve(count);
     for (std::uint64_t index = 0; index < count; ++index) {
-      records.push_back(image_.record<Record>(offset + index * entrySize, "a " + what));
+      records.push_back(recordIn<Record>(table, index * entrySize));
     }
     return records;
   }
 
-  [[nodiscard]] std::string_view sectionBytes(const Section& section,
-                                              const std::string& what) const {
-    if (image_.order(section.sh_type) == SHT_NOBITS) {
-      throw corrupt(what + " has no bytes in the file");
+  // Every loaded section is empty, apart from notes: what objcopy
+  // --only-keep-debug leaves, the DWARF and symbols without the code.
+  [[nodiscard]] bool isDebugFile() const {
+    bool emptyLoaded = false;
+    for (const auto& section : sections_) {
+      if ((image_.order(section.sh_flags) & SHF_ALLOC) == 0) continue;
+      const auto type = typeOf(section);
+      if (type == SHT_NOTE) continue;
+      if (type != SHT_NOBITS) return false;
+      emptyLoaded |= (image_.order(section.sh_flags) & SHF_EXECINSTR) != 0;
     }
-    return image_.span(image_.order(section.sh_offset), image_.order(section.sh_size), what);
+    return emptyLoaded;
   }
 
-  [[nodiscard]] std::vector<DynamicSymbol> symbolsOfSection(const Section& table) const {
+  // The names of the sections, where the file has a valid table of them: a
+  // file without one is still read, only without what its names tell.
+  void readSectionNames() {
+    std::uint64_t index = image_.order(header_.e_shstrndx);
+    if (index == SHN_XINDEX && !sections_.empty()) index = image_.order(sections_[0].sh_link);
+    if (index == SHN_UNDEF || index >= sections_.size()) return;
+    const auto& table = sections_[index];
+    if (typeOf(table) != SHT_STRTAB) return;
+    const std::uint64_t offset = image_.order(table.sh_offset);
+    const std::uint64_t size = image_.order(table.sh_size);
+    if (!image_.contains(offset, size) || size > maximumTableSize) return;
+    sectionNames_ = image_.bytes(offset, size, "the section names");
+  }
+
+  [[nodiscard]] std::string_view sectionName(const Section& section) const {
+    const std::uint64_t offset = image_.order(section.sh_name);
+    if (offset >= sectionNames_.size()) return {};
+    const std::string_view names = sectionNames_;
+    return names.substr(offset, names.find('\0', offset) - offset);
+  }
+
+  [[nodiscard]] std::string sectionBytes(const Section& section, const std::string& what) const {
+    if (typeOf(section) == SHT_NOBITS) throw corrupt(what + " has no bytes in the file");
+    return image_.bytes(image_.order(section.sh_offset), image_.order(section.sh_size), what);
+  }
+
+  void readSymbols(const ElfKind& kind) {
+    const auto find = [&](std::uint32_t type) {
+      return std::find_if(sections_.begin(), sections_.end(),
+                          [&](auto& s) { return typeOf(s) == type; });
+    };
+    // A relocatable object has no dynamic symbols yet: its full table holds
+    // the names it will ask the linker for. A debug file keeps only that one.
+    if (kind.type != ET_REL && !kind.debugFile) {
+      const auto dynamic = find(SHT_DYNSYM);
+      if (dynamic != sections_.end()) {
+        symbolsOfSection(*dynamic, SymbolTable::dynamic);
+      } else {
+        symbolsOfDynamicSegment();
+      }
+    }
+    const auto full = find(SHT_SYMTAB);
+    if (full == sections_.end()) return;
+    // Beside the dynamic symbols, the full table is more evidence, not the
+    // names the file binds by: one whose names would not be read is left
+    // out rather than the file refused.
+    const std::uint64_t link = image_.order(full->sh_link);
+    const bool extra = kind.type != ET_REL && !kind.debugFile;
+    if (extra && link < sections_.size() &&
+        image_.order(sections_[link].sh_size) > maximumTableSize) {
+      return;
+    }
+    symbolsOfSection(*full, SymbolTable::full);
+  }
+
+  void symbolsOfSection(const Section& table, SymbolTable which) const {
     const std::uint64_t entrySize = image_.order(table.sh_entsize);
     const std::uint64_t size = image_.order(table.sh_size);
     if (entrySize < sizeof(Symbol)) {
@@ -226,56 +324,82 @@ class Parser {
                     " bytes, not a whole number of entries");
     }
     const std::uint64_t link = image_.order(table.sh_link);
-    if (link >= sections_.size() || image_.order(sections_[link].sh_type) != SHT_STRTAB) {
+    if (link >= sections_.size() || typeOf(sections_[link]) != SHT_STRTAB) {
       throw corrupt("the symbol table's names are in section " + std::to_string(link) +
                     ", which is not a string table");
     }
-    return symbolsAt(image_.order(table.sh_offset), size / entrySize, entrySize,
-                     sectionBytes(sections_[link], "the symbol table's string table"));
+    symbolsAt(image_.order(table.sh_offset), size / entrySize, entrySize,
+              sectionBytes(sections_[link], "the symbol table's string table"), which);
   }
 
-  // Without section headers: the tables that the dynamic segment points to,
-  // sized by the hash table, since nothing else gives the symbol count.
-  [[nodiscard]] std::vector<DynamicSymbol> symbolsOfDynamicSegment() const {
-    const auto dynamic = std::find_if(segments_.begin(), segments_.end(), [&](auto& s) {
-      return image_.order(s.p_type) == PT_DYNAMIC;
-    });
-    if (dynamic == segments_.end()) return {};  // linked statically: nothing dynamic
-    const std::uint64_t start = image_.order(dynamic->p_offset);
-    const std::uint64_t entries = image_.order(dynamic->p_filesz) / sizeof(Dynamic);
-    image_.require(start, entries * sizeof(Dynamic), "the dynamic segment");
+  [[nodiscard]] const Segment* segmentOfType(std::uint32_t type) const {
+    const auto found = std::find_if(segments_.begin(), segments_.end(),
+                                    [&](auto& s) { return image_.order(s.p_type) == type; });
+    return found == segments_.end() ? nullptr : &*found;
+  }
 
-    std::optional<std::uint64_t> symbolTable;
-    std::optional<std::uint64_t> stringTable;
-    std::optional<std::uint64_t> stringSize;
-    std::optional<std::uint64_t> hash;
-    std::optional<std::uint64_t> gnuHash;
-    std::uint64_t entrySize = sizeof(Symbol);
+  // The dynamic segment's entries up to DT_NULL; nullopt if there is none
+  // (a program linked statically).
+  [[nodiscard]] std::optional<DynamicTags> readDynamicTags() const {
+    const Segment* dynamic = segmentOfType(PT_DYNAMIC);
+    if (dynamic == nullptr) return std::nullopt;
+    const std::uint64_t entries = image_.order(dynamic->p_filesz) / sizeof(Dynamic);
+    const std::string bytes = image_.bytes(image_.order(dynamic->p_offset),
+                                           entries * sizeof(Dynamic), "the dynamic segment");
+    DynamicTags tags;
     for (std::uint64_t index = 0; index < entries; ++index) {
-      const auto entry = image_.record<Dynamic>(start + index * sizeof(Dynamic), "a dynamic entry");
+      const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
       const auto tag = image_.order(entry.d_tag);
       // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): every tag read here holds a number
       const std::uint64_t value = image_.order(entry.d_un.d_val);
       if (tag == DT_NULL) break;
-      if (tag == DT_SYMTAB) symbolTable = value;
-      if (tag == DT_STRTAB) stringTable = value;
-      if (tag == DT_STRSZ) stringSize = value;
-      if (tag == DT_SYMENT) entrySize = value;
-      if (tag == DT_HASH) hash = value;
-      if (tag == DT_GNU_HASH) gnuHash = value;
+      if (tag == DT_SYMTAB) tags.symbolTable = value;
+      if (tag == DT_STRTAB) tags.stringTable = value;
+      if (tag == DT_STRSZ) tags.stringSize = value;
+      if (tag == DT_SYMENT) tags.symbolEntrySize = value;
+      if (tag == DT_HASH) tags.hash = value;
+      if (tag == DT_GNU_HASH) tags.gnuHash = value;
+      if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
     }
-    if (!symbolTable || !stringTable || !stringSize) {
-      throw corrupt("the dynamic segment lacks DT_SYMTAB, DT_STRTAB or DT_STRSZ");
+    return tags;
+  }
+
+  [[nodiscard]] std::string dynamicStrings(const DynamicTags& tags) const {
+    if (!tags.stringTable || !tags.stringSize) {
+      throw corrupt("the dynamic segment lacks DT_STRTAB or DT_STRSZ");
     }
+    return image_.bytes(fileOffset(*tags.stringTable, "DT_STRTAB"), *tags.stringSize,
+                        "the dynamic string table");
+  }
+
+  [[nodiscard]] std::vector<std::string> readNeeded() const {
+    const auto tags = readDynamicTags();
+    if (!tags || tags->needed.empty()) return {};
+    const std::string strings = dynamicStrings(*tags);
+    std::vector<std::string> needed;
+    for (const auto offset : tags->needed) {
+      needed.emplace_back(nameAt(strings, offset, "a DT_NEEDED name"));
+    }
+    return needed;
+  }
+
+  // Without section headers: the tables that the dynamic segment points to,
+  // sized by the hash table, since nothing else gives the symbol count.
+  void symbolsOfDynamicSegment() const {
+    const auto tags = readDynamicTags();
+    if (!tags) return;  // linked statically: nothing dynamic
+    if (!tags->symbolTable) throw corrupt("the dynamic segment lacks DT_SYMTAB");
+    const std::string strings = dynamicStrings(*tags);
+    const std::uint64_t entrySize = tags->symbolEntrySize.value_or(sizeof(Symbol));
     if (entrySize < sizeof(Symbol)) {
       throw corrupt("dynamic symbols of " + std::to_string(entrySize) +
                     " bytes, smaller than a symbol");
     }
     std::uint64_t count = 0;
-    if (gnuHash) {
-      count = countFromGnuHash(fileOffset(*gnuHash, "DT_GNU_HASH"));
-    } else if (hash) {
-      count = image_.word(fileOffset(*hash, "DT_HASH") + 4, "the hash table");  // nchain
+    if (tags->gnuHash) {
+      count = countFromGnuHash(fileOffset(*tags->gnuHash, "DT_GNU_HASH"));
+    } else if (tags->hash) {
+      count = image_.word(fileOffset(*tags->hash, "DT_HASH") + 4, "the hash table");  // nchain
     } else {
       throw corrupt("no section headers and no hash table: the symbol count is unknown");
     }
@@ -284,10 +408,8 @@ class Parser {
                     " bytes, more than the file (" + std::to_string(image_.size()) +
                     " bytes) holds");
     }
-    const std::uint64_t symbols = fileOffset(*symbolTable, "DT_SYMTAB");
-    return symbolsAt(symbols, count, entrySize,
-                     image_.span(fileOffset(*stringTable, "DT_STRTAB"), *stringSize,
-                                 "the dynamic string table"));
+    symbolsAt(fileOffset(*tags->symbolTable, "DT_SYMTAB"), count, entrySize, strings,
+              SymbolTable::dynamic);
   }
 
   // The file offset of a loaded address, through the PT_LOAD segment that
@@ -314,51 +436,174 @@ class Parser {
     const std::uint64_t symbolOffset = image_.word(offset + 4, what);
     const std::uint64_t bloomWords = image_.word(offset + 8, what);
     const std::uint64_t buckets = offset + 16 + bloomWords * (Elf::bits / 8);
-    image_.require(buckets, bucketCount * 4, what);
+    const std::string bucketBytes = image_.bytes(buckets, bucketCount * 4, what);
     std::uint64_t highest = 0;
     for (std::uint64_t index = 0; index < bucketCount; ++index) {
-      highest = std::max<std::uint64_t>(highest, image_.word(buckets + index * 4, what));
+      highest = std::max<std::uint64_t>(
+          highest, image_.order(recordIn<std::uint32_t>(bucketBytes, index * 4)));
     }
     if (highest == 0) return symbolOffset;  // every bucket empty
     if (highest < symbolOffset) throw corrupt(what + " has a bucket below its symbols");
-    const std::uint64_t chains = buckets + bucketCount * 4;
-    std::uint64_t last = highest;
-    // Each step reads further into the file, so a chain without an end runs
-    // into the file's end and is refused there.
-    while ((image_.word(chains + (last - symbolOffset) * 4, what) & 1) == 0) ++last;
-    return last + 1;
+    // Read in blocks: a chain runs to its end or into the file's end, where
+    // it is refused, and a word at a time would cost a read per symbol.
+    constexpr std::uint64_t block = 1024;
+    std::uint64_t next = buckets + bucketCount * 4 + (highest - symbolOffset) * 4;
+    for (std::uint64_t last = highest;;) {
+      image_.require(next, 4, what);
+      const std::uint64_t words = std::min(block, (image_.size() - next) / 4);
+      const std::string chain = image_.bytes(next, words * 4, what);
+      for (std::uint64_t index = 0; index < words; ++index, ++last) {
+        if ((image_.order(recordIn<std::uint32_t>(chain, index * 4)) & 1) != 0) return last + 1;
+      }
+      next += words * 4;
+    }
   }
 
-  [[nodiscard]] std::vector<DynamicSymbol> symbolsAt(std::uint64_t offset, std::uint64_t count,
-                                                     std::uint64_t entrySize,
-                                                     std::string_view strings) const {
+  void symbolsAt(std::uint64_t offset, std::uint64_t count, std::uint64_t entrySize,
+                 std::string_view strings, SymbolTable which) const {
     // Both callers give counts no larger than a size read from the file
     // divided by entrySize, so the product cannot overflow.
     image_.require(offset, count * entrySize, "the symbol table");
     // Names may share their ends (a linker stores "size" inside "_size"), but
-    // names that add up to many times their table are refused, not copied:
-    // symbols that all point at one long name could exhaust memory.
+    // names that add up to many times their table are refused, not handed
+    // on: symbols that all point at one long name would cost work without
+    // bound.
     std::uint64_t nameBytesLeft = 4 * std::uint64_t{strings.size()} + 4096;
-    std::vector<DynamicSymbol> symbols;
+    // Read in blocks, so that a large table costs neither a read per symbol
+    // nor memory of its size.
+    constexpr std::uint64_t block = 4096;
     // Entry 0 is the undefined symbol that every table starts with.
-    for (std::uint64_t index = 1; index < count; ++index) {
-      const auto symbol = image_.record<Symbol>(offset + index * entrySize, "a symbol");
-      const auto binding = ELF32_ST_BIND(symbol.st_info);
-      if (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) continue;
-      std::string name = nameAt(strings, image_.order(symbol.st_name), index);
-      if (name.size() > nameBytesLeft) {
-        throw corrupt("the symbol names add up to many times the size of their string table");
+    for (std::uint64_t first = 1; first < count; first += block) {
+      const std::uint64_t entries = std::min(block, count - first);
+      const std::string bytes =
+          image_.bytes(offset + first * entrySize, entries * entrySize, "the symbol table");
+      for (std::uint64_t index = 0; index < entries; ++index) {
+        const auto symbol = recordIn<Symbol>(bytes, index * entrySize);
+        const auto binding = ELF32_ST_BIND(symbol.st_info);
+        if (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) continue;
+        const std::string_view name = nameAt(strings, image_.order(symbol.st_name),
+                                             "the name of symbol " + std::to_string(first + index));
+        if (name.size() > nameBytesLeft) {
+          throw corrupt("the symbol names add up to many times the size of their string table");
+        }
+        nameBytesLeft -= name.size();
+        visit_({name, image_.order(symbol.st_shndx) != SHN_UNDEF, which});
       }
-      nameBytesLeft -= name.size();
-      symbols.push_back({std::move(name), image_.order(symbol.st_shndx) != SHN_UNDEF});
     }
-    return symbols;
+  }
+
+  // NT_GNU_BUILD_ID from the note sections or, without section headers, the
+  // note segments.
+  [[nodiscard]] std::string readBuildId() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
+    for (const auto& section : sections_) {
+      if (typeOf(section) == SHT_NOTE) {
+        areas.emplace_back(image_.order(section.sh_offset), image_.order(section.sh_size));
+      }
+    }
+    if (sections_.empty()) {
+      for (const auto& segment : segments_) {
+        if (image_.order(segment.p_type) == PT_NOTE) {
+          areas.emplace_back(image_.order(segment.p_offset), image_.order(segment.p_filesz));
+        }
+      }
+    }
+    for (const auto& [offset, size] : areas) {
+      if (size > maximumNotesSize || !image_.contains(offset, size)) continue;
+      const std::string notes = image_.bytes(offset, size, "a note section");
+      std::string id = buildIdIn(notes);
+      if (!id.empty()) return id;
+    }
+    return {};
+  }
+
+  [[nodiscard]] std::string buildIdIn(std::string_view notes) const {
+    const auto aligned = [](std::uint64_t length) { return (length + 3) & ~std::uint64_t{3}; };
+    std::uint64_t at = 0;
+    while (notes.size() - at >= 12) {
+      const std::uint64_t nameSize = image_.order(recordIn<std::uint32_t>(notes, at));
+      const std::uint64_t descSize = image_.order(recordIn<std::uint32_t>(notes, at + 4));
+      const std::uint32_t type = image_.order(recordIn<std::uint32_t>(notes, at + 8));
+      at += 12;
+      if (nameSize > notes.size() - at) return {};
+      const std::string_view name = notes.substr(at, nameSize);
+      at += std::min<std::uint64_t>(aligned(nameSize), notes.size() - at);
+      if (descSize > notes.size() - at) return {};
+      const std::string_view desc = notes.substr(at, descSize);
+      at += std::min<std::uint64_t>(aligned(descSize), notes.size() - at);
+      if (type == NT_GNU_BUILD_ID && name == std::string_view("GNU\0", 4) && !desc.empty()) {
+        static constexpr char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (const char byte : desc) {
+          const auto value = static_cast<unsigned char>(byte);
+          hex += digits[value >> 4];
+          hex += digits[value & 15];
+        }
+        return hex;
+      }
+    }
+    return {};
+  }
+
+  // .comment, and the sizes of the DWARF sections, by name.
+  void readNamedSections(ElfContents& result) const {
+    for (const auto& section : sections_) {
+      const std::string_view name = sectionName(section);
+      const std::uint64_t offset = image_.order(section.sh_offset);
+      const std::uint64_t size = image_.order(section.sh_size);
+      if (typeOf(section) == SHT_NOBITS || !image_.contains(offset, size)) continue;
+      if (name == ".comment" && size <= maximumCommentSize) {
+        addComments(image_.bytes(offset, size, ".comment"), result);
+        continue;
+      }
+      const std::uint64_t bytes = debugSectionSize(section, name);
+      if (bytes == 0) continue;
+      result.debugBytes += std::min(bytes, ~std::uint64_t{0} - result.debugBytes);
+      if (name == ".debug_info" || name == ".zdebug_info") result.hasDebugInfo = true;
+    }
+  }
+
+  // The size of a DWARF section once decompressed; 0 for any other section.
+  [[nodiscard]] std::uint64_t debugSectionSize(const Section& section,
+                                               std::string_view name) const {
+    const bool compressedByName = startsWith(name, ".zdebug");
+    if (!startsWith(name, ".debug") && !compressedByName) return 0;
+    const std::uint64_t offset = image_.order(section.sh_offset);
+    const std::uint64_t size = image_.order(section.sh_size);
+    if ((image_.order(section.sh_flags) & SHF_COMPRESSED) != 0) {
+      using Compression = typename Elf::Compression;
+      if (size < sizeof(Compression)) return 0;
+      return image_.order(image_.record<Compression>(offset, "a compressed section").ch_size);
+    }
+    if (!compressedByName) return size;
+    // "ZLIB" and the size, big-endian, before the compressed bytes.
+    if (size < 12) return 0;
+    const std::string head = image_.bytes(offset, 12, "a compressed section");
+    std::uint64_t bytes = 0;
+    for (int index = 4; index < 12; ++index) {
+      bytes = (bytes << 8) | static_cast<unsigned char>(head[index]);
+    }
+    return bytes;
+  }
+
+  static void addComments(std::string_view texts, ElfContents& result) {
+    while (!texts.empty() && result.comments.size() < maximumComments) {
+      const auto end = std::min(texts.find('\0'), texts.size());
+      const std::string text(texts.substr(0, end));
+      texts.remove_prefix(std::min(end + 1, texts.size()));
+      if (!text.empty() && std::find(result.comments.begin(), result.comments.end(), text) ==
+                               result.comments.end()) {
+        result.comments.push_back(text);
+      }
+    }
   }
 
   const Image& image_;
+  const SymbolVisitor& visit_;
   Header header_;
   std::vector<Section> sections_;
   std::vector<Segment> segments_;
+  std::string sectionNames_;
 };
 
 std::string machineName(unsigned machine) {
@@ -374,6 +619,50 @@ std::string machineName(unsigned machine) {
 
 }  // namespace
 
+void MemoryBytes::read(std::uint64_t offset, char* out, std::size_t length) const {
+  if (length > 0) std::memcpy(out, bytes_.data() + offset, length);
+}
+
+namespace {
+
+// Without O_NONBLOCK, opening a FIFO would wait for a writer.
+int openForReading(const std::string& path) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open takes a mode only with O_CREAT
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) throw ElfError(systemError(errno));
+  return descriptor;
+}
+
+}  // namespace
+
+OpenFile::OpenFile(const std::string& path) : descriptor_(openForReading(path)) {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor_);
+    throw ElfError(systemError(error));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor_);
+    throw ElfError(S_ISDIR(status.st_mode) ? "a directory" : "not a regular file");
+  }
+  size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+OpenFile::~OpenFile() { ::close(descriptor_); }
+
+void OpenFile::read(std::uint64_t offset, char* out, std::size_t length) const {
+  while (length > 0) {
+    const ssize_t got = ::pread(descriptor_, out, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw ElfError("read error: " + systemError(errno));
+    if (got == 0) throw ElfError("read error: the file shrank while it was read");
+    out += got;
+    length -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+}
+
 std::string describeTarget(const ElfKind& kind) {
   return machineName(kind.machine) + " (" + std::to_string(kind.bits) + "-bit" +
          (kind.bigEndian ? ", big-endian)" : ")");
@@ -381,47 +670,40 @@ std::string describeTarget(const ElfKind& kind) {
 
 std::string describe(const ElfKind& kind) {
   const std::string text = describeTarget(kind) + " ";
+  if (kind.debugFile) return text + "separate debug file";
   if (kind.type == ET_EXEC) return text + "executable";
   if (kind.type == ET_REL) return text + "object file";
   return text + (kind.hasInterpreter ? "executable (position-independent)" : "shared object");
 }
 
-ElfSymbols readDynamicSymbols(std::string_view file) {
-  if (file.size() < SELFMAG || file.compare(0, SELFMAG, ELFMAG, SELFMAG) != 0) {
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
+  static_assert(sizeof(off_t) == 8, "large-file offsets: build with _FILE_OFFSET_BITS=64");
+  std::array<char, EI_NIDENT> ident{};
+  const std::size_t identSize = std::min<std::uint64_t>(file.size(), EI_NIDENT);
+  file.read(0, ident.data(), identSize);
+  if (identSize < SELFMAG || std::memcmp(ident.data(), ELFMAG, SELFMAG) != 0) {
     throw ElfError("not an ELF file");
   }
-  if (file.size() <= EI_DATA) throw corrupt("the file ends inside its identification");
-  const auto data = static_cast<unsigned char>(file[EI_DATA]);
+  if (identSize <= EI_DATA) throw corrupt("the file ends inside its identification");
+  const auto data = static_cast<unsigned char>(ident[EI_DATA]);
   if (data != ELFDATA2LSB && data != ELFDATA2MSB) {
     throw corrupt("unknown byte order " + std::to_string(data));
   }
   const Image image(file, data == ELFDATA2MSB);
-  const auto elfClass = static_cast<unsigned char>(file[EI_CLASS]);
-  if (elfClass == ELFCLASS32) return Parser<Elf32>(image).parse();
-  if (elfClass == ELFCLASS64) return Parser<Elf64>(image).parse();
+  const auto elfClass = static_cast<unsigned char>(ident[EI_CLASS]);
+  if (elfClass == ELFCLASS32) return Parser<Elf32>(image, visit).parse();
+  if (elfClass == ELFCLASS64) return Parser<Elf64>(image, visit).parse();
   throw corrupt("unknown ELF class " + std::to_string(elfClass));
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error) throw ElfError(error.message());
-  if (!std::filesystem::is_regular_file(status)) throw ElfError("not a regular file");
-  const std::uint64_t size = std::filesystem::file_size(path, error);
-  if (error) throw ElfError(error.message());
-  if (size > maximumFileSize) {
-    throw ElfError("larger than " + std::to_string(maximumFileSize >> 20) +
-                   " MiB, more than any program or library this reads");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ElfError(std::generic_category().message(errno));
-  std::string bytes;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    throw ElfError("too large to read into memory (" + std::to_string(size) + " bytes)");
-  }
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uint64_t>(in.gcount()) != size) throw ElfError("read error");
-  return bytes;
+ElfSymbols readDynamicSymbols(std::string_view file) {
+  const MemoryBytes bytes(file);
+  std::vector<DynamicSymbol> tables[2];
+  ElfSymbols result;
+  result.kind = readElf(bytes, [&](const ElfSymbol& symbol) {
+                  tables[symbol.table == SymbolTable::full ? 1 : 0].push_back(
+                      {std::string(symbol.name), symbol.defined});
+                }).kind;
+  result.symbols = std::move(tables[result.kind.type == ET_REL ? 1 : 0]);
+  return result;
 }

@@ -1,18 +1,26 @@
-// The dynamic symbols of an ELF file, read from its bytes with every offset,
-// size and index checked against them.
+// What an ELF file shows about itself, read piece by piece with every
+// offset, size and index checked against the file.
 //
-// A file is read whole into memory and parsed from there: a truncated or
-// corrupt file is refused with a message that says what is wrong, never read
-// past its end.
+// Only the tables asked for are read, each at most maximumTableSize bytes,
+// with 64-bit offsets: a 32-bit process reads files of any size this way,
+// where mapping or reading a whole file of a gigabyte or more could exhaust
+// its address space. A truncated or corrupt file is refused with a message
+// that says what is wrong, never read past its end.
 //
-//   ElfSymbols caller = readDynamicSymbols(readWholeFile("provider-daemon"));
-//   caller.kind.machine;       // EM_386
-//   caller.symbols[3].name;    // "_ZN10SambaArray4sizeEv", defined == false
+//   OpenFile file("provider-daemon");
+//   ElfContents contents = readElf(file, [](const ElfSymbol& symbol) {
+//     symbol.name;     // "_ZN10SambaArray4sizeEv"
+//     symbol.defined;  // false: the file expects another object to provide it
+//   });
+//   contents.kind.machine;  // EM_386
+//   contents.needed;        // {"libOrvandel.so.0", "libstdc++.so.6", ...}
 
 #ifndef ORVANDEL_TOOLS_ELF_SYMBOLS_H
 #define ORVANDEL_TOOLS_ELF_SYMBOLS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,18 +33,71 @@ class ElfError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What kind of object a file is, from its header and program headers.
+// The bytes of a file, read on demand.
+class ByteSource {
+ public:
+  ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
+  ByteSource(ByteSource&&) = delete;
+  ByteSource& operator=(ByteSource&&) = delete;
+  virtual ~ByteSource() = default;
+
+  [[nodiscard]] virtual std::uint64_t size() const = 0;
+  // Exactly `length` bytes at `offset`, which the caller has checked lie in
+  // the file. Throws ElfError on a read error.
+  virtual void read(std::uint64_t offset, char* out, std::size_t length) const = 0;
+};
+
+// Bytes already in memory: for tests, and for fuzzing the reader.
+class MemoryBytes final : public ByteSource {
+ public:
+  explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+  [[nodiscard]] std::uint64_t size() const override { return bytes_.size(); }
+  void read(std::uint64_t offset, char* out, std::size_t length) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// A regular file, open for reading. Throws ElfError if it is missing, not a
+// regular file or unreadable.
+class OpenFile final : public ByteSource {
+ public:
+  explicit OpenFile(const std::string& path);
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  OpenFile(OpenFile&&) = delete;
+  OpenFile& operator=(OpenFile&&) = delete;
+  ~OpenFile() override;
+
+  [[nodiscard]] std::uint64_t size() const override { return size_; }
+  void read(std::uint64_t offset, char* out, std::size_t length) const override;
+  [[nodiscard]] int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// What kind of object a file is, from its header, program headers and
+// section headers.
 struct ElfKind {
   int bits = 0;                 // 32 or 64 (ELFCLASS32, ELFCLASS64)
   bool bigEndian = false;       // ELFDATA2MSB
   unsigned machine = 0;         // e_machine: EM_386, EM_X86_64, ...
   unsigned type = 0;            // e_type: ET_EXEC, ET_DYN or ET_REL
   bool hasInterpreter = false;  // PT_INTERP: a program, even when position-independent
+  // A separate debug file (objcopy --only-keep-debug, a -dbgsym package):
+  // its loaded sections have no bytes, only the symbol table, notes and
+  // DWARF of the program it was split from.
+  bool debugFile = false;
 
   // Whether code of one kind can be loaded into a process of the other.
   [[nodiscard]] bool sameTarget(const ElfKind& other) const {
     return bits == other.bits && bigEndian == other.bigEndian && machine == other.machine;
   }
+  [[nodiscard]] unsigned pointerSize() const { return static_cast<unsigned>(bits) / 8; }
 };
 
 // The machine a kind of object runs on: "i386 (32-bit)", "x86-64 (64-bit)".
@@ -46,31 +107,55 @@ std::string describeTarget(const ElfKind& kind);
 // "x86-64 (64-bit) executable (position-independent)".
 std::string describe(const ElfKind& kind);
 
+enum class SymbolTable {
+  dynamic,  // .dynsym, or the table the dynamic segment points to
+  full,     // .symtab: a relocatable object's, or what stripping left
+};
+
+struct ElfSymbol {
+  std::string_view name;  // valid during the call only
+  bool defined = false;   // false: the file expects another object to provide it
+  SymbolTable table = SymbolTable::dynamic;
+};
+
+using SymbolVisitor = std::function<void(const ElfSymbol&)>;
+
+struct ElfContents {
+  ElfKind kind;
+  std::vector<std::string> needed;    // DT_NEEDED, in order
+  std::string buildId;                // NT_GNU_BUILD_ID in lowercase hex; empty if none
+  std::vector<std::string> comments;  // the distinct texts of .comment (compilers)
+  bool hasDebugInfo = false;          // a .debug_info section with bytes
+  std::uint64_t debugBytes = 0;       // the DWARF sections' sizes once decompressed
+  std::uint64_t sectionCount = 0;
+};
+
+// Reads the file's header, dynamic segment, notes and section names and,
+// unless `visit` is empty, hands it each global and weak symbol of its
+// dynamic symbol table (from the section headers, or else through the
+// dynamic segment and hash table) and of its full symbol table. Throws
+// ElfError if the bytes are not a whole ELF executable, shared object or
+// relocatable object, or a table is larger than maximumTableSize.
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
+
 struct DynamicSymbol {
   std::string name;
-  bool defined = false;  // false: the file expects another object to provide it
+  bool defined = false;
 };
 
 struct ElfSymbols {
   ElfKind kind;
-  // The global and weak symbols in table order: the dynamic symbol table (of
-  // a relocatable object, which has none, the static one).
+  // The global and weak symbols of the dynamic symbol table in table order
+  // (of a relocatable object, which has none, of its full table).
   std::vector<DynamicSymbol> symbols;
 };
 
-// Reads the symbols from the section headers' dynamic symbol table or, if
-// the file has no section headers (or no such section), through its dynamic
-// segment and hash table. A file without either has no dynamic symbols.
-// Throws ElfError if the bytes are not a whole ELF executable, shared object
-// or relocatable object.
+// readElf's dynamic symbols, collected: for tests.
 ElfSymbols readDynamicSymbols(std::string_view file);
 
-// The whole file. Throws ElfError if it is missing, not a regular file,
-// unreadable, or larger than maximumFileSize.
-std::string readWholeFile(const std::string& path);
-
-// Larger than any program or library this is meant for; refusing more keeps a
-// wrong argument (a disk image, a device) from exhausting memory.
-constexpr std::uint64_t maximumFileSize = std::uint64_t{1} << 30;
+// Larger than any symbol or string table of a real program or library (the
+// largest on a Debian system hold a few MiB); refusing more bounds the
+// memory one file can take.
+constexpr std::uint64_t maximumTableSize = std::uint64_t{64} << 20;
 
 #endif  // ORVANDEL_TOOLS_ELF_SYMBOLS_H

@@ -1,119 +1,47 @@
 // orvandel-compat: tells whether a libOrvandel.so.0 serves programs that are
-// already built, and which flavour of it they need, from the names they
-// leave for the library to define. The --help text is the manual.
+// already built, and which flavour of it they need. It reads the facts
+// (caller_facts.h), decides from them alone (verdict.h) and prints through
+// one escaping writer (report.h).
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "elf_symbols.h"
-#include "interface_names.h"
+#include "caller_facts.h"
+#include "report.h"
+#include "verdict.h"
 
 // Where the library is installed, relative to where this command is; the
-// build computes it from the install directories.
+// build computes it from the install directories, and gives the version.
 #ifndef ORVANDEL_LIBDIR_FROM_BINDIR
 #define ORVANDEL_LIBDIR_FROM_BINDIR "../lib"
+#endif
+#ifndef ORVANDEL_VERSION
+#define ORVANDEL_VERSION "unknown"
 #endif
 
 namespace {
 
 constexpr const char* libraryFile = "libOrvandel.so.0";
+constexpr int usageStatus = 2;
 
-constexpr const char* usage = "usage: orvandel-compat [--library LIB] CALLER...\n";
-
-constexpr const char* help =
-    "\n"
-    "Tells whether libOrvandel.so.0 serves programs that are already built,\n"
-    "and which of its two flavours they need. For each CALLER (an ELF program,\n"
-    "shared object or object file) it reads the dynamic symbols, picks the\n"
-    "names of the library's interface that the caller leaves undefined\n"
-    "(SambaArray's members and strip), and prints one line: the std::string\n"
-    "ABI they were compiled with, how many of the library's names the caller\n"
-    "uses, and whether LIB exports every one of them. The names LIB lacks\n"
-    "follow, demangled, on indented lines.\n"
-    "\n"
-    "  legacy    compiled with g++ before 5, or with -D_GLIBCXX_USE_CXX11_ABI=0:\n"
-    "            needs the legacy flavour (package liborvandel0-legacy)\n"
-    "  C++11     compiled with g++'s default string since GCC 5: needs the\n"
-    "            C++11 flavour (package liborvandel0)\n"
-    "  no string ABI\n"
-    "            uses only names common to both flavours: either serves it\n"
-    "  mixes     linked from objects of both ABIs: no flavour serves it\n"
-    "\n"
-    "The first line names the library checked against, its machine and its\n"
-    "flavour. A caller for another machine or class than LIB (an x86-64\n"
-    "program against the i386 library) is reported as such: it cannot load\n"
-    "LIB at all.\n"
-    "\n"
-    "Options:\n"
-    "  --library LIB  the libOrvandel.so.0 to check against. By default the one\n"
-    "                 installed with this command, " ORVANDEL_LIBDIR_FROM_BINDIR
-    "/libOrvandel.so.0\n"
-    "                 from this command's directory, or else the one in that\n"
-    "                 directory itself (a build tree)\n"
-    "  --help         print this text\n"
-    "\n"
-    "Exit status: 0 when LIB serves every CALLER (one that does not use the\n"
-    "library needs nothing of it); 1 when it does not serve one: the caller\n"
-    "needs the other flavour, uses a name LIB lacks, mixes both ABIs, or is\n"
-    "for another machine; 2 when a file is missing, unreadable, not an ELF\n"
-    "object or truncated, when LIB exports none of the library's names, and\n"
-    "on a usage error.\n";
-
-enum Status { served = 0, notServed = 1, badInput = 2 };
-
-struct Library {
-  std::string path;
-  ElfKind kind;
-  std::set<std::string> names;  // the interface names it defines
+struct Options {
+  std::optional<std::string> library;
+  std::string debugRoot = "/usr/lib/debug";
+  bool porcelain = false;
+  std::vector<std::string> operands;
 };
-
-// The interface names among a file's symbols, defined or undefined ones.
-std::set<std::string> interfaceNames(const ElfSymbols& file, bool defined) {
-  std::set<std::string> names;
-  for (const auto& symbol : file.symbols) {
-    if (symbol.defined == defined && isInterfaceName(symbol.name)) names.insert(symbol.name);
-  }
-  return names;
-}
-
-// How many of the names are of each ABI.
-struct AbiCount {
-  std::size_t legacy = 0;
-  std::size_t cxx11 = 0;
-
-  explicit AbiCount(const std::set<std::string>& names) {
-    for (const auto& name : names) {
-      const auto abi = stringAbiOf(name);
-      legacy += abi == StringAbi::legacy ? 1 : 0;
-      cxx11 += abi == StringAbi::cxx11 ? 1 : 0;
-    }
-  }
-
-  // The one ABI of the names, neutral if none or both.
-  [[nodiscard]] StringAbi single() const {
-    if (legacy > 0 && cxx11 == 0) return StringAbi::legacy;
-    if (cxx11 > 0 && legacy == 0) return StringAbi::cxx11;
-    return StringAbi::neutral;
-  }
-  [[nodiscard]] bool mixed() const { return legacy > 0 && cxx11 > 0; }
-};
-
-// "1 name", "9 names".
-std::string countOf(std::size_t count, const std::string& kind) {
-  return std::to_string(count) + " " + kind + (count == 1 ? " name" : " names");
-}
-
-std::string flavourOf(const Library& library) {
-  const AbiCount count(library.names);
-  if (count.mixed()) return "a mix of both flavours";
-  if (count.single() == StringAbi::neutral) return "neither flavour (no string-bearing names)";
-  return std::string("the ") + nameOf(count.single()) + " flavour";
-}
 
 // The installed library beside this command, or the build tree's.
 std::string defaultLibrary() {
@@ -135,125 +63,252 @@ std::string defaultLibrary() {
                  "): name one with --library");
 }
 
-Library readLibrary(const std::string& path) {
-  const ElfSymbols file = readDynamicSymbols(readWholeFile(path));
-  Library library{path, file.kind, interfaceNames(file, true)};
-  if (library.names.empty()) {
-    throw ElfError("exports none of libOrvandel's names: not a libOrvandel.so.0");
-  }
-  return library;
-}
+class Checker {
+ public:
+  Checker(Output& out, const Options& options, const LibraryFacts& library)
+      : out_(out), options_(options), library_(library) {}
 
-// One line for the caller (and the names LIB lacks on lines of their own).
-Status report(const std::string& path, const Library& library) {
-  const ElfSymbols caller = readDynamicSymbols(readWholeFile(path));
-  const std::set<std::string> used = interfaceNames(caller, false);
-  const AbiCount count(used);
-  std::string abi = std::string(nameOf(count.single())) + " string ABI";
-  if (count.mixed()) {
-    abi = "mixes the legacy and C++11 string ABIs (" + countOf(count.legacy, "legacy") + ", " +
-          countOf(count.cxx11, "C++11") + ")";
-  } else if (count.single() == StringAbi::neutral) {
-    abi = "no string ABI (only names common to both flavours)";
-  }
-  const std::string uses = "uses " + std::to_string(used.size()) + " of the library's names";
+  [[nodiscard]] int status() const { return status_; }
 
-  if (!caller.kind.sameTarget(library.kind)) {
-    std::cout << path << ": " << describe(caller.kind) << ", not " << describeTarget(library.kind)
-              << " like the library: cannot load it";
-    if (!used.empty()) std::cout << " (" << abi << ", " << uses << ")";
-    std::cout << '\n';
-    return notServed;
-  }
-  if (used.empty()) {
-    std::cout << path << ": does not use the library (no SambaArray or strip names)\n";
-    return served;
-  }
-
-  std::vector<std::string> missing;
-  for (const auto& name : used) {
-    if (library.names.count(name) == 0) missing.push_back(demangle(name));
-  }
-  std::sort(missing.begin(), missing.end());
-  std::cout << path << ": " << abi << ", " << uses;
-  if (missing.empty()) {
-    std::cout << ", all exported: served";
-    if (count.single() == StringAbi::neutral && !count.mixed()) {
-      std::cout << " (either flavour serves it)";
+  void checkOperand(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      checkDirectory(path, status.st_dev);
+    } else {
+      checkFile(path);
     }
-    std::cout << '\n';
-    return served;
   }
-  std::cout << ", " << missing.size() << " not exported: not served";
-  const StringAbi flavour = AbiCount(library.names).single();
-  if (count.mixed()) {
-    std::cout << " (no flavour serves it)";
-  } else if (count.single() != StringAbi::neutral && flavour != StringAbi::neutral &&
-             count.single() != flavour) {
-    std::cout << " (it needs the " << nameOf(count.single()) << " flavour)";
+
+ private:
+  void note(int status) { status_ = combinedStatus(status_, status); }
+
+  void unreadable(const std::string& path, std::string_view problem) {
+    printUnreadable(out_, path, problem, options_.porcelain);
+    note(infoOf(Verdict::unreadable).status);
   }
-  std::cout << '\n';
-  for (const auto& name : missing) std::cout << "    " << name << '\n';
-  return notServed;
+
+  void checkFile(const std::string& path) {
+    try {
+      const CallerFacts caller = readCaller(path, options_.debugRoot);
+      const Decision decision = decide(caller, library_);
+      printCaller(out_, path, caller, library_, decision, options_.debugRoot, options_.porcelain);
+      note(infoOf(decision.verdict).status);
+    } catch (const std::exception& error) {  // ElfError, or no memory
+      unreadable(path, error.what());
+    }
+  }
+
+  struct Sweep {
+    std::size_t elfFiles = 0;
+    std::size_t callers = 0;
+    std::size_t links = 0;
+    std::size_t otherFileSystems = 0;
+  };
+
+  // Depth first, in name order, on the file system of the root only, never
+  // through a symbolic link: so no loop, and no other machine's disk.
+  void checkDirectory(const std::string& root, dev_t device) {
+    Sweep sweep;
+    std::vector<std::string> pending = {root};
+    while (!pending.empty()) {
+      const std::string directory = pending.back();
+      pending.pop_back();
+      std::vector<std::string> subdirectories;
+      for (const auto& name : entriesOf(directory)) {
+        const std::string path = (directory == "/" ? "" : directory) + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+          unreadable(path, std::strerror(errno));
+        } else if (S_ISLNK(status.st_mode)) {
+          ++sweep.links;
+        } else if (S_ISDIR(status.st_mode)) {
+          if (status.st_dev != device) {
+            ++sweep.otherFileSystems;
+            if (!options_.porcelain) out_.line(path + ": on another file system, not searched");
+          } else {
+            subdirectories.push_back(path);
+          }
+        } else if (S_ISREG(status.st_mode)) {
+          checkIfCaller(path, sweep);
+        }
+      }
+      pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
+    }
+    if (!options_.porcelain) printSummary(root, sweep);
+  }
+
+  void printSummary(const std::string& root, const Sweep& sweep) {
+    std::string summary = root + ": " + std::to_string(sweep.elfFiles) + " ELF files below it, " +
+                          std::to_string(sweep.callers) + " with " + libraryFile + " in DT_NEEDED";
+    if (sweep.links > 0) {
+      summary += "; " + std::to_string(sweep.links) + " symbolic links not followed";
+    }
+    if (sweep.otherFileSystems > 0) {
+      summary += "; " + std::to_string(sweep.otherFileSystems) +
+                 " directories on other file systems not searched";
+    }
+    if (sweep.callers == 0) {
+      summary +=
+          "; a program that loads the library by name at run time (dlopen) would not "
+          "show that in its file";
+    }
+    out_.line(summary);
+  }
+
+  std::vector<std::string> entriesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
+    if (!stream) {
+      unreadable(directory, std::string("cannot read the directory: ") + std::strerror(errno));
+      return names;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream.get())) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+      errno = 0;
+    }
+    if (errno != 0) {
+      unreadable(directory, std::string("cannot read the directory: ") + std::strerror(errno));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void checkIfCaller(const std::string& path, Sweep& sweep) {
+    try {
+      if (!startsWithElfMagic(path)) return;
+      ++sweep.elfFiles;
+      if (!needsLibrary(path)) return;
+    } catch (const std::exception& error) {
+      unreadable(path, error.what());
+      return;
+    }
+    ++sweep.callers;
+    checkFile(path);
+  }
+
+  static bool startsWithElfMagic(const std::string& path) {
+    const OpenFile file(path);
+    if (file.size() < 4) return false;
+    char magic[4];
+    file.read(0, magic, sizeof magic);
+    return std::memcmp(magic,
+                       "\x7f"
+                       "ELF",
+                       sizeof magic) == 0;
+  }
+
+  Output& out_;
+  const Options& options_;
+  const LibraryFacts& library_;
+  int status_ = 0;
+};
+
+int usageError(Output& out, const std::string& problem) {
+  out.error(problem);
+  out.error("usage: orvandel-compat [OPTION]... CALLER|DIRECTORY... (see --help)");
+  return usageStatus;
 }
 
-int usageError(const std::string& problem) {
-  std::cerr << "orvandel-compat: " << problem << '\n' << usage;
-  return badInput;
+// The value of an option given as --name=VALUE or --name VALUE.
+std::optional<std::string> optionValue(const std::string& name, int argc, char** argv, int& index) {
+  const std::string argument = argv[index];
+  if (argument == name) {
+    if (index + 1 == argc) return std::nullopt;
+    return std::string(argv[++index]);
+  }
+  return argument.substr(name.size() + 1);
+}
+
+bool isOption(const std::string& argument, const std::string& name) {
+  return argument == name || argument.rfind(name + "=", 0) == 0;
+}
+
+void printHelp(Output& out) {
+  std::string library;
+  try {
+    library = defaultLibrary();
+  } catch (const ElfError&) {
+    library = std::string(ORVANDEL_LIBDIR_FROM_BINDIR) + "/" + libraryFile +
+              " from this command's directory";
+  }
+  for (const auto& line : helpText(library)) out.line(line);
+}
+
+// The options, into `options`; a status to exit with at once after --help,
+// --version or a usage error.
+std::optional<int> parseArguments(int argc, char** argv, Output& out, Options& options) {
+  bool optionsEnded = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      options.operands.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      printHelp(out);
+      return 0;
+    } else if (argument == "--version") {
+      out.line("orvandel-compat (libOrvandel) " ORVANDEL_VERSION);
+      return 0;
+    } else if (argument == "--porcelain") {
+      options.porcelain = true;
+    } else if (isOption(argument, "--library") || isOption(argument, "--debug-dir")) {
+      const std::string name = argument.substr(0, argument.find('='));
+      const bool isLibrary = name == "--library";
+      const auto value = optionValue(name, argc, argv, index);
+      if (!value || value->empty()) {
+        return usageError(out, name + (isLibrary ? " needs a file" : " needs a directory"));
+      }
+      if (isLibrary) {
+        options.library = *value;
+      } else {
+        options.debugRoot = *value;
+      }
+    } else {
+      return usageError(out, "unknown option " + argument);
+    }
+  }
+  return std::nullopt;
+}
+
+int run(int argc, char** argv, Output& out) {
+  Options options;
+  if (const auto status = parseArguments(argc, argv, out, options)) return *status;
+  if (options.operands.empty()) return usageError(out, "no CALLER given");
+
+  LibraryFacts library;
+  try {
+    if (!options.library) options.library = defaultLibrary();
+  } catch (const ElfError& error) {
+    out.error(error.what());
+    return usageStatus;
+  }
+  try {
+    library = readLibrary(*options.library);
+  } catch (const std::exception& error) {
+    out.error("library " + *options.library + ": " + error.what());
+    return usageStatus;
+  }
+  if (!options.porcelain) printLibrary(out, *options.library, library);
+
+  Checker checker(out, options, library);
+  for (const auto& operand : options.operands) checker.checkOperand(operand);
+  return checker.status();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::string> libraryPath;
-  std::vector<std::string> callers;
-  bool optionsEnded = false;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      callers.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      std::cout << usage << help;
-      return served;
-    } else if (argument == "--library") {
-      if (++index == argc) return usageError("--library needs a file");
-      libraryPath = argv[index];
-    } else if (argument.rfind("--library=", 0) == 0) {
-      libraryPath = argument.substr(std::string("--library=").size());
-    } else {
-      return usageError("unknown option " + argument);
-    }
-  }
-  if (libraryPath && libraryPath->empty()) return usageError("--library needs a file");
-  if (callers.empty()) return usageError("no CALLER given");
-
-  Library library;
+  // A closed pipe is a write error like a full disk: said, and exit 2.
+  Output out;
+  if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) out.error("cannot ignore SIGPIPE");
+  int status = usageStatus;
   try {
-    if (!libraryPath) libraryPath = defaultLibrary();
-  } catch (const ElfError& error) {
-    std::cerr << "orvandel-compat: " << error.what() << '\n';
-    return badInput;
-  }
-  try {
-    library = readLibrary(*libraryPath);
+    status = run(argc, argv, out);
   } catch (const std::exception& error) {
-    std::cerr << "orvandel-compat: library " << *libraryPath << ": " << error.what() << '\n';
-    return badInput;
+    out.error(error.what());
   }
-  std::cout << "library " << library.path << ": " << describe(library.kind) << ", "
-            << flavourOf(library) << " (" << library.names.size() << " names)\n";
-
-  int status = served;
-  for (const auto& caller : callers) {
-    try {
-      status = std::max<int>(status, report(caller, library));
-    } catch (const std::exception& error) {  // ElfError, or no memory for a large file
-      std::cout.flush();
-      std::cerr << "orvandel-compat: " << caller << ": " << error.what() << '\n';
-      status = badInput;
-    }
-  }
-  return status;
+  return out.finish() ? status : usageStatus;
 }

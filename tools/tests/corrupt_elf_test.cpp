@@ -30,18 +30,9 @@
 #include <vector>
 
 #include "elf_symbols.h"
+#include "expect.h"
 
 namespace {
-
-int& failures() {
-  static int count = 0;
-  return count;
-}
-
-void fail(const std::string& what) {
-  std::cout << "FAIL: " << what << '\n';
-  ++failures();
-}
 
 enum class Outcome {
   refused,       // exit 2
@@ -277,6 +268,16 @@ std::vector<Case> casesFor(const std::string& original) {
       {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge), Outcome::refused},
       {"strings-without-bytes",
        sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS}),
+       Outcome::refused},
+      // A table larger than the reader takes into memory, though inside
+      // the file: refused, not read.
+      {"strings-larger-than-a-table",
+       [field = layout.sectionField(layout.strings, sectionSize),
+        start = strings.sh_offset](std::string& bytes) {
+         const auto size = static_cast<Address>(maximumTableSize + 1);
+         bytes.resize(std::max<std::uint64_t>(bytes.size(), start + size));
+         put(bytes, field, size);
+       },
        Outcome::refused},
       {"strings-end-inside-a-name",
        sectionField(layout.strings, sectionSize,

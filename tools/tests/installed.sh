@@ -12,6 +12,7 @@ caller=$5
 rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" --component runtime >/dev/null
 "$cmake" --install "$build" --prefix "$prefix" --component development >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" --component tools >/dev/null
 # The command finds its directory through /proc/self/exe, which has no
 # symbolic links in it.
 prefix=$(cd "$prefix" && pwd -P)

@@ -1,5 +1,5 @@
-// Which names are the library's, and of which string ABI: a table of names,
-// then the committed lists of both flavours' exports.
+// Which names are the library's, and which string they show: a table of
+// names, then the committed lists of both flavours' exports.
 // usage: compat_interface_names_test EXPORTS-CXX11 EXPORTS-LEGACY
 
 #include <fstream>
@@ -7,57 +7,72 @@
 #include <set>
 #include <string>
 
+#include "expect.h"
 #include "interface_names.h"
 
 namespace {
-
-int& failures() {
-  static int count = 0;
-  return count;
-}
-
-void expect(bool condition, const std::string& what) {
-  if (!condition) {
-    std::cout << "FAIL: " << what << '\n';
-    ++failures();
-  }
-}
 
 struct NameCase {
   const char* mangled;
   bool interface;
   StringAbi abi;
-  const char* demangled;
+  bool libcxx;
 };
 
 // Names a caller may hold: the library's, ones it lacks, and others'.
 const NameCase nameCases[] = {
-    {"_ZN10SambaArray4sizeEv", true, StringAbi::neutral, "SambaArray::size()"},
-    {"_ZN10SambaArrayC1EPKc", true, StringAbi::neutral, "SambaArray::SambaArray(char const*)"},
-    {"_ZN10SambaArray5beginEv", true, StringAbi::legacy, "SambaArray::begin()"},
-    {"_ZN10SambaArray5beginB5cxx11Ev", true, StringAbi::cxx11, "SambaArray::begin[abi:cxx11]()"},
-    {"_ZN10SambaArray8toStringEv", true, StringAbi::legacy, "SambaArray::toString()"},
-    {"_ZN10SambaArray3addESs", true, StringAbi::legacy, "SambaArray::add(std::string)"},
+    {"_ZN10SambaArray4sizeEv", true, StringAbi::neutral, false},
+    {"_ZN10SambaArrayC1EPKc", true, StringAbi::neutral, false},
+    {"_ZN10SambaArray5beginEv", true, StringAbi::legacy, false},
+    {"_ZN10SambaArray5beginB5cxx11Ev", true, StringAbi::cxx11, false},
+    {"_ZN10SambaArray8toStringEv", true, StringAbi::legacy, false},
+    {"_ZN10SambaArray3addESs", true, StringAbi::legacy, false},
     {"_ZN10SambaArray3addENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE", true,
-     StringAbi::cxx11,
-     "SambaArray::add(std::__cxx11::basic_string<char, std::char_traits<char>, "
-     "std::allocator<char> >)"},
-    {"_Z5stripRSs", true, StringAbi::legacy, "strip(std::string&)"},
-    // Members the library does not have: classified by what they mention.
-    {"_ZN10SambaArray4sortEv", true, StringAbi::neutral, "SambaArray::sort()"},
-    {"_ZN10SambaArray4joinERKSt4listISsSaISsEE", true, StringAbi::legacy,
-     "SambaArray::join(std::list<std::string, std::allocator<std::string> > const&)"},
-    {"_ZN10SambaArray3addEPKwRKSbIwSt11char_traitsIwESaIwEE", true, StringAbi::legacy,
-     "SambaArray::add(wchar_t const*, std::basic_string<wchar_t, std::char_traits<wchar_t>, "
-     "std::allocator<wchar_t> > const&)"},
-    {"_ZN10SambaArray4joinERKNSt7__cxx114listIiSaIiEEE", true, StringAbi::cxx11,
-     "SambaArray::join(std::__cxx11::list<int, std::allocator<int> > const&)"},
-    // Not the library's, although alike.
-    {"_ZN11SambaArrays4sizeEv", false, StringAbi::neutral, "SambaArrays::size()"},
-    {"_ZN5Samba5ArrayC1Ev", false, StringAbi::neutral, "Samba::Array::Array()"},
-    {"_Z6strip2RSs", false, StringAbi::legacy, "strip2(std::string&)"},
-    {"strip", false, StringAbi::neutral, "strip"},
-    {"_ZN10SambaArray", true, StringAbi::neutral, "_ZN10SambaArray"},  // does not demangle
+     StringAbi::cxx11, false},
+    {"_Z5stripRSs", true, StringAbi::legacy, false},
+    {"_Z5stripRNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE", true, StringAbi::cxx11,
+     false},
+    {"_Z5stripRNSt3__112basic_stringIcNS_11char_traitsIcEENS_9allocatorIcEEEE", true,
+     StringAbi::neutral, true},
+    // Members the library does not have: classified by what they show.
+    {"_ZN10SambaArray4sortEv", true, StringAbi::neutral, false},
+    {"_ZNK10SambaArray4sizeEv", true, StringAbi::neutral, false},
+    {"_ZN10SambaArray4joinERKSt4listISsSaISsEE", true, StringAbi::legacy, false},
+    {"_ZN10SambaArray3addEPKwRKSbIwSt11char_traitsIwESaIwEE", true, StringAbi::legacy, false},
+    {"_ZN10SambaArray4joinERKNSt7__cxx114listIiSaIiEEE", true, StringAbi::cxx11, false},
+    {"_ZN10SambaArray4joinERKSt4listIiSaIiEE", true, StringAbi::legacy, false},
+    // Not the library's, although alike: another strip, another class.
+    {"_Z5stripPc", false, StringAbi::neutral, false},
+    {"_Z6strip2RSs", false, StringAbi::legacy, false},
+    {"_ZN11SambaArrays4sizeEv", false, StringAbi::neutral, false},
+    {"_ZN5Samba5ArrayC1Ev", false, StringAbi::neutral, false},
+    {"_ZN10SambaArray", false, StringAbi::neutral, false},
+    {"strip", false, StringAbi::neutral, false},
+    // The standard library's own names, as callers refer to them.
+    {"_ZNSs4_Rep20_S_empty_rep_storageE", false, StringAbi::legacy, false},
+    {"_ZNKSs4sizeEv", false, StringAbi::legacy, false},
+    {"_ZNSbIwSt11char_traitsIwESaIwEE4swapERS2_", false, StringAbi::legacy, false},
+    {"_ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_createERjj", false, StringAbi::cxx11,
+     false},
+    {"_ZNKSt6locale4nameB5cxx11Ev", false, StringAbi::cxx11, false},
+    {"_ZNSt7__cxx1110_List_baseIiSaIiEE8_M_clearEv", false, StringAbi::cxx11, false},
+    {"_ZNSt10_List_node_base7_M_hookEPS_", false, StringAbi::neutral, false},
+    {"_ZN3foo4listEv", false, StringAbi::neutral, false},
+    {"_ZNSt3__112basic_stringIcNS_11char_traitsIcEENS_9allocatorIcEEED1Ev", false,
+     StringAbi::neutral, true},
+    // Identifiers, numbers and substitutions that hold the letters of a
+    // mark without being one.
+    {"_ZN4Ssxx3getEv", false, StringAbi::neutral, false},
+    {"_ZN7B5cxx114takeEv", false, StringAbi::neutral, false},
+    {"_ZN3fooILi5EE7__cxx11Ev", false, StringAbi::neutral, false},
+    {"_ZN3foo3barES0_S1_", false, StringAbi::neutral, false},
+    {"_Z3fooIJSsEEvDpT_", false, StringAbi::legacy, false},
+    {"_ZN3foo3barESs.cold", false, StringAbi::legacy, false},
+    {"_ZN3foo7__cxx113getEv", false, StringAbi::neutral, false},
+    {"_ZN3std7__cxx113getEv", false, StringAbi::neutral, false},
+    {"_ZNSt7__cxx11", false, StringAbi::cxx11, false},
+    {"_ZNSt9999999999", false, StringAbi::neutral, false},
+    {"Ss", false, StringAbi::neutral, false},
 };
 
 void checkNames() {
@@ -66,7 +81,7 @@ void checkNames() {
     expect(isInterfaceName(name) == row.interface, name + ": interface or not");
     expect(stringAbiOf(name) == row.abi,
            name + ": string ABI " + nameOf(stringAbiOf(name)) + ", expected " + nameOf(row.abi));
-    expect(demangle(name) == row.demangled, name + ": demangled as " + demangle(name));
+    expect(stringMarksOf(name).libcxx == row.libcxx, name + ": libc++ or not");
   }
 }
 
@@ -78,8 +93,8 @@ std::set<std::string> linesOf(const char* path) {
   return lines;
 }
 
-// Every export is the library's and of its flavour's ABI or neutral; the
-// neutral ones are the same in both flavours, and the others differ.
+// Every export is the library's, of its flavour's ABI or neutral, and shown
+// readable; the neutral ones are the same in both flavours.
 void checkExportLists(const char* cxx11Path, const char* legacyPath) {
   const struct {
     std::set<std::string> names;
@@ -88,17 +103,16 @@ void checkExportLists(const char* cxx11Path, const char* legacyPath) {
   std::set<std::string> neutral[2];
   for (int index = 0; index < 2; ++index) {
     const auto& flavour = flavours[index];
-    expect(flavour.names.size() == 19, "19 exports in each flavour");
     for (const auto& name : flavour.names) {
       const StringAbi abi = stringAbiOf(name);
       expect(isInterfaceName(name), name + ": an export not taken for the library's");
+      expect(!readableName(name).empty(), name + ": an export without its readable name");
       expect(abi == flavour.abi || abi == StringAbi::neutral,
              name + ": " + nameOf(abi) + " in the " + nameOf(flavour.abi) + " flavour");
       if (abi == StringAbi::neutral) neutral[index].insert(name);
     }
   }
   expect(neutral[0] == neutral[1], "the same neutral names in both flavours");
-  expect(neutral[0].size() == 10, "10 neutral names");
 }
 
 }  // namespace

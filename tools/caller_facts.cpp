@@ -1,0 +1,120 @@
+// Gathering a caller's facts from its file and its debug file.
+
+#include "caller_facts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "interface_names.h"
+
+namespace {
+
+constexpr std::string_view libraryFile = "libOrvandel.so.0";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Of an interface name: the legacy flavour's unmarked names count as legacy.
+StringMarks interfaceMarks(std::string_view name) {
+  StringMarks marks = stringMarksOf(name);
+  if (stringAbiOf(name) == StringAbi::legacy) marks.legacy = true;
+  return marks;
+}
+
+// The DWARF of the file itself, or else of its debug file by build-id.
+DwarfEvidence dwarfOf(const std::string& path, const OpenFile& file, const ElfContents& contents,
+                      const std::string& debugRoot) {
+  if (contents.hasDebugInfo) return readSambaArraySizes(file, contents, path);
+  DwarfEvidence evidence;
+  evidence.state = DwarfEvidence::State::none;
+  if (contents.buildId.size() < 4) return evidence;
+  evidence.source = debugFilePath(debugRoot, contents.buildId);
+  struct stat status {};
+  if (::stat(evidence.source.c_str(), &status) != 0 && errno == ENOENT) return evidence;
+  try {
+    const OpenFile debug(evidence.source);
+    const ElfContents debugContents = readElf(debug, {});
+    if (debugContents.buildId != contents.buildId) {
+      evidence.state = DwarfEvidence::State::unreadable;
+      evidence.problem = "its build-id is not the caller's";
+      return evidence;
+    }
+    if (!debugContents.hasDebugInfo) return evidence;
+    return readSambaArraySizes(debug, debugContents, evidence.source);
+  } catch (const ElfError& error) {
+    evidence.state = DwarfEvidence::State::unreadable;
+    evidence.problem = error.what();
+    return evidence;
+  }
+}
+
+}  // namespace
+
+std::string debugFilePath(const std::string& debugRoot, const std::string& buildId) {
+  return debugRoot + "/.build-id/" + buildId.substr(0, 2) + "/" + buildId.substr(2) + ".debug";
+}
+
+CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
+  CallerFacts facts;
+  const OpenFile file(path);
+  const ElfContents contents = readElf(file, [&](const ElfSymbol& symbol) {
+    ++facts.symbols;
+    if (!symbol.defined && isInterfaceName(symbol.name)) {
+      if (facts.usedNames.size() < maximumUsedNames) {
+        facts.usedNames.emplace(symbol.name);
+      } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
+        ++facts.usedNamesLeftOut;
+      }
+      return;
+    }
+    facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
+  });
+  for (const auto& name : facts.usedNames) facts.interfaceNames.add(name, interfaceMarks(name));
+  facts.kind = contents.kind;
+  facts.buildId = contents.buildId;
+  facts.compilers = contents.comments;
+  for (const auto& needed : contents.needed) {
+    facts.needsLibrary |= needed == libraryFile;
+    facts.needsLibcxx |= startsWith(needed, "libc++.so");
+  }
+  const bool signOfLibcxx =
+      facts.needsLibcxx || facts.interfaceNames.libcxx > 0 || facts.otherNames.libcxx > 0;
+  if (!facts.usedNames.empty() && !signOfLibcxx) {
+    facts.dwarf = dwarfOf(path, file, contents, debugRoot);
+  }
+  return facts;
+}
+
+LibraryFacts readLibrary(const std::string& path) {
+  LibraryFacts library;
+  const OpenFile file(path);
+  library.kind = readElf(file, [&](const ElfSymbol& symbol) {
+                   if (symbol.defined && symbol.table == SymbolTable::dynamic &&
+                       isInterfaceName(symbol.name)) {
+                     library.exports.emplace(symbol.name);
+                   }
+                 }).kind;
+  if (library.exports.empty()) {
+    throw ElfError("exports none of libOrvandel's names: not a libOrvandel.so.0");
+  }
+  std::size_t legacy = 0;
+  std::size_t cxx11 = 0;
+  for (const auto& name : library.exports) {
+    legacy += stringAbiOf(name) == StringAbi::legacy ? 1 : 0;
+    cxx11 += stringAbiOf(name) == StringAbi::cxx11 ? 1 : 0;
+  }
+  library.mixedFlavour = legacy > 0 && cxx11 > 0;
+  if (!library.mixedFlavour && legacy > 0) library.flavour = StringAbi::legacy;
+  if (!library.mixedFlavour && cxx11 > 0) library.flavour = StringAbi::cxx11;
+  return library;
+}
+
+bool needsLibrary(const std::string& path) {
+  const OpenFile file(path);
+  const auto needed = readElf(file, {}).needed;
+  return std::any_of(needed.begin(), needed.end(),
+                     [](const std::string& name) { return name == libraryFile; });
+}

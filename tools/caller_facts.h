@@ -1,0 +1,45 @@
+// Reading the facts that orvandel-compat decides from: a caller's names,
+// the libraries it needs, and the size of SambaArray in its DWARF or in its
+// separate debug file, found by build-id.
+//
+//   LibraryFacts library = readLibrary("/usr/lib/i386-linux-gnu/libOrvandel.so.0");
+//   CallerFacts caller = readCaller("/usr/sbin/provider-daemon", "/usr/lib/debug");
+//   decide(caller, library);
+
+#ifndef ORVANDEL_TOOLS_CALLER_FACTS_H
+#define ORVANDEL_TOOLS_CALLER_FACTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "elf_symbols.h"
+#include "verdict.h"
+
+// Debug sections larger than this, once decompressed, are not read; the
+// largest a real program's debug file holds are tens of MiB.
+constexpr std::uint64_t maximumDebugBytes = std::uint64_t{256} << 20;
+
+// Distinct interface names kept per caller; more are only counted.
+constexpr std::size_t maximumUsedNames = 256;
+
+// Where a debug file for the build-id ab12... is: DEBUG-ROOT/.build-id/ab/12....debug.
+std::string debugFilePath(const std::string& debugRoot, const std::string& buildId);
+
+// Throws ElfError if the file cannot be read or is not a whole ELF object.
+CallerFacts readCaller(const std::string& path, const std::string& debugRoot);
+
+// Throws ElfError also if the file exports none of the library's names.
+LibraryFacts readLibrary(const std::string& path);
+
+// Whether an ELF file's DT_NEEDED names libOrvandel.so.0, from its headers
+// and dynamic segment only. Throws ElfError as readCaller does.
+bool needsLibrary(const std::string& path);
+
+// The sizes of SambaArray in an open ELF file's DWARF, read through libdw
+// on demand (never mapped whole), if its debug sections are no larger than
+// maximumDebugBytes.
+DwarfEvidence readSambaArraySizes(const OpenFile& file, const ElfContents& contents,
+                                  const std::string& source);
+
+#endif  // ORVANDEL_TOOLS_CALLER_FACTS_H

@@ -1,0 +1,212 @@
+// The decision as a table of fact sets and verdicts, against a library of
+// each flavour; then the exit status of several files, and the escaping of
+// what is printed.
+
+#include <elf.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "expect.h"
+#include "report.h"
+#include "verdict.h"
+
+namespace {
+
+ElfKind i386() { return {32, false, EM_386, ET_DYN, true}; }
+ElfKind x86_64() { return {64, false, EM_X86_64, ET_DYN, true}; }
+
+LibraryFacts library(StringAbi flavour) {
+  LibraryFacts facts;
+  facts.kind = i386();
+  facts.flavour = flavour;
+  facts.exports = {"_ZN10SambaArrayC1EPKc", "_ZN10SambaArray4sizeEv"};
+  facts.exports.insert(flavour == StringAbi::legacy ? "_Z5stripRSs"
+                                                    : "_Z5stripRNSt7__cxx1112basic_stringIcSt11"
+                                                      "char_traitsIcESaIcEEE");
+  return facts;
+}
+
+const std::string legacyStrip = "_Z5stripRSs";
+const std::string neutralName = "_ZN10SambaArray4sizeEv";
+
+// Facts of a caller that uses the library through names without a string,
+// changed by each row.
+CallerFacts bridge(const std::function<void(CallerFacts&)>& change) {
+  CallerFacts facts;
+  facts.kind = i386();
+  facts.usedNames = {neutralName};
+  change(facts);
+  return facts;
+}
+
+void dwarfSizes(CallerFacts& facts, std::map<std::uint64_t, std::size_t> sizes) {
+  facts.dwarf.state = DwarfEvidence::State::read;
+  facts.dwarf.sizes = std::move(sizes);
+}
+
+void legacyName(CallerFacts& facts) {
+  facts.usedNames.insert(legacyStrip);
+  facts.interfaceNames.legacy = 1;
+}
+
+struct Row {
+  const char* name;
+  CallerFacts caller;
+  Verdict withLegacy;  // against the legacy flavour
+  Verdict withCxx11;   // against the C++11 flavour
+};
+
+void checkDecisions() {
+  const Row rows[] = {
+      {"nothing of the library", bridge([](CallerFacts& f) { f.usedNames.clear(); }),
+       Verdict::unused, Verdict::unused},
+      {"DT_NEEDED alone", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.needsLibrary = true;
+       }),
+       Verdict::unused, Verdict::unused},
+      {"names without a string, nothing else", bridge([](CallerFacts&) {}), Verdict::cannotTell,
+       Verdict::cannotTell},
+      {"names without a string, DWARF without SambaArray",
+       bridge([](CallerFacts& f) { dwarfSizes(f, {}); }), Verdict::cannotTell, Verdict::cannotTell},
+      {"DWARF of 16 bytes", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{16, 2}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"DWARF of 24 bytes", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{24, 1}});
+       }),
+       Verdict::needsCxx11, Verdict::served},
+      {"DWARF of 32 bytes on x86-64", bridge([](CallerFacts& f) {
+         f.kind = x86_64();
+         dwarfSizes(f, {{32, 1}});
+       }),
+       Verdict::otherMachine, Verdict::otherMachine},
+      {"units of both sizes", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{16, 1}, {24, 1}});
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"a SambaArray of neither size", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{40, 1}});
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"DWARF too large to read", bridge([](CallerFacts& f) {
+         f.dwarf.state = DwarfEvidence::State::tooLarge;
+         f.dwarf.sizes = {{16, 1}};
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"legacy names", bridge(legacyName), Verdict::served, Verdict::needsLegacy},
+      {"legacy names, DWARF agrees", bridge([](CallerFacts& f) {
+         legacyName(f);
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"legacy names, DWARF of the C++11 size", bridge([](CallerFacts& f) {
+         legacyName(f);
+         dwarfSizes(f, {{24, 1}});
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"names of both ABIs", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.interfaceNames.cxx11 = 1;
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"other names of the C++11 string only",
+       bridge([](CallerFacts& f) { f.otherNames.cxx11 = 3; }), Verdict::needsCxx11,
+       Verdict::served},
+      {"other names of both strings", bridge([](CallerFacts& f) {
+         f.otherNames.cxx11 = 3;
+         f.otherNames.legacy = 1;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"other names against DWARF: DWARF decides", bridge([](CallerFacts& f) {
+         f.otherNames.cxx11 = 3;
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"a name no flavour exports, nothing else",
+       bridge([](CallerFacts& f) { f.usedNames.insert("_ZN10SambaArray4sortEv"); }),
+       Verdict::lacksNames, Verdict::lacksNames},
+      {"legacy, and a name no flavour exports", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.usedNames.insert("_ZN10SambaArray4sortEv");
+       }),
+       Verdict::lacksNames, Verdict::needsLegacy},
+      {"DT_NEEDED libc++", bridge([](CallerFacts& f) { f.needsLibcxx = true; }),
+       Verdict::needsLibstdcxx, Verdict::needsLibstdcxx},
+      {"libc++ names with names that equal the legacy flavour's", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.libcxx = 1;
+       }),
+       Verdict::needsLibstdcxx, Verdict::needsLibstdcxx},
+      {"another machine", bridge([](CallerFacts& f) { f.kind = x86_64(); }), Verdict::otherMachine,
+       Verdict::otherMachine},
+      {"another machine, DT_NEEDED alone", bridge([](CallerFacts& f) {
+         f.kind = x86_64();
+         f.usedNames.clear();
+         f.needsLibrary = true;
+       }),
+       Verdict::otherMachine, Verdict::otherMachine},
+      {"another machine, nothing of the library", bridge([](CallerFacts& f) {
+         f.kind = x86_64();
+         f.usedNames.clear();
+       }),
+       Verdict::unused, Verdict::unused},
+  };
+  for (const auto& row : rows) {
+    const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
+    const Verdict withCxx11 = decide(row.caller, library(StringAbi::cxx11)).verdict;
+    expect(withLegacy == row.withLegacy,
+           std::string(row.name) + ": " + std::string(infoOf(withLegacy).keyword) +
+               " with the legacy flavour, expected " + std::string(infoOf(row.withLegacy).keyword));
+    expect(withCxx11 == row.withCxx11,
+           std::string(row.name) + ": " + std::string(infoOf(withCxx11).keyword) +
+               " with the C++11 flavour, expected " + std::string(infoOf(row.withCxx11).keyword));
+  }
+  const Decision decision = decide(bridge(legacyName), library(StringAbi::cxx11));
+  expect(decision.missing == std::vector<std::string>{legacyStrip},
+         "the names the library lacks are listed");
+}
+
+void checkCombinedStatus() {
+  const struct {
+    int left, right, combined;
+  } rows[] = {{0, 0, 0}, {0, 3, 3}, {3, 1, 1}, {1, 3, 1}, {1, 2, 2}, {2, 0, 2}, {3, 2, 2}};
+  for (const auto& row : rows) {
+    expect(combinedStatus(row.left, row.right) == row.combined,
+           "exit status of " + std::to_string(row.left) + " and " + std::to_string(row.right));
+  }
+}
+
+void checkEscaping() {
+  const struct {
+    std::string bytes, shown;
+  } rows[] = {
+      {"plain text, UTF-8 \xc3\xa9 and \xe2\x82\xac",
+       "plain text, UTF-8 \xc3\xa9 and \xe2\x82\xac"},
+      {"line\nforged\r", "line\\x0aforged\\x0d"},
+      {std::string("nul\0tab\tdel\x7f", 12), "nul\\x00tab\\x09del\\x7f"},
+      {"\x1b[2J\x9b"
+       "1m",
+       "\\x1b[2J\\x9b1m"},
+      {"\xc2\x85\xc2\x9f\xc2\xa0", "\\xc2\\x85\\xc2\\x9f\xc2\xa0"},
+      {"back\\slash", "back\\\\slash"},
+      {"\xc2", "\xc2"},
+  };
+  for (const auto& row : rows) {
+    expect(escaped(row.bytes) == row.shown, "escaped as " + escaped(escaped(row.bytes)));
+  }
+}
+
+}  // namespace
+
+int main() {
+  checkDecisions();
+  checkCombinedStatus();
+  checkEscaping();
+  std::cout << (failures() == 0 ? "every verdict as expected\n" : "");
+  return failures() == 0 ? 0 : 1;
+}
