@@ -3,7 +3,8 @@
 # (bench/README.md, "Two string ABIs in one binary"):
 #   - the driver object names no libOrvandel or Abseil symbol and no string
 #     of the old ABI: it talks to Google Benchmark only;
-#   - the measured object names strings of the flavour's ABI only;
+#   - the measured object, and the floors' and peers' shared object, name
+#     strings of the flavour's ABI only;
 #   - the binary calls libOrvandel with the flavour's strings, and Abseil with
 #     no std::string at all;
 #   - the binary exports no C++ symbol but the allocator's and, of the
@@ -11,7 +12,8 @@
 #     builds with that same string), so nothing of the measured code can
 #     stand in for a function of a library built with the other string.
 #
-#   bench/check_abi.sh NM LEGACY_ABI BINARY OBJECT...
+#   bench/check_abi.sh NM LEGACY_ABI BINARY OBJECT... (the floors' and peers'
+#   shared object among the objects)
 set -euo pipefail
 nm=$1 legacy=$2 binary=$3
 shift 3
@@ -28,6 +30,11 @@ for object in "${objects[@]}"; do
   *subjects.cpp.o)
     grep -F "$other" <<<"$symbols" | head -3 | grep . &&
       fail "the measured object names the other string ABI ($other)" ;;
+  *floors_peers*.so*)
+    "$nm" -DC "$object" | grep -F "$other" | head -3 | grep . &&
+      fail "the floors and peers name the other string ABI ($other)"
+    "$nm" -DuC "$object" | grep 'absl' | grep -E 'basic_string|std::string' &&
+      fail "Abseil called with a std::string by the floors and peers" ;;
   esac
 done
 undefined=$("$nm" -uC "$binary")

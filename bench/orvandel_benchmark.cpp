@@ -32,41 +32,59 @@ namespace {
 
 using bench::Shapes;
 
-std::vector<std::string> argumentNames(Shapes shapes) {
-  switch (shapes) {
-    case Shapes::kNone:
-      return {};
-    case Shapes::kList:
-    case Shapes::kElements:
-      return {"elements", "bytes"};
-    case Shapes::kRemoveChars:
-      return {"bytes", "pattern"};
-    case Shapes::kStrip:
-      return {"bytes", "blanks"};
+using Rows = std::vector<std::vector<std::int64_t>>;
+
+Rows product(const Rows& ranges) {
+  Rows rows = {{}};
+  for (const std::vector<std::int64_t>& range : ranges) {
+    Rows longer;
+    for (const std::vector<std::int64_t>& row : rows) {
+      for (const std::int64_t value : range) {
+        longer.push_back(row);
+        longer.back().push_back(value);
+      }
+    }
+    rows = longer;
   }
-  return {};
+  return rows;
 }
 
-std::vector<std::vector<std::int64_t>> argumentValues(Shapes shapes, bool smallest) {
-  std::vector<std::vector<std::int64_t>> values;
+// The sizes that settings have: elements x bytes per field, none to 16.
+const Rows kSettings = {{0, 0}, {1, 8}, {2, 12}, {4, 16}, {8, 24}, {16, 32}};
+
+// One registration: argument names and the rows of values.
+struct Registration {
+  std::vector<std::string> names;
+  Rows rows;
+};
+
+std::vector<Registration> registrations(Shapes shapes, bool smallest) {
+  const auto first = [smallest](Rows rows) {
+    if (smallest) rows.resize(1);
+    return rows;
+  };
   switch (shapes) {
     case Shapes::kNone:
-      return {};
+      return {{{}, {{}}}};
     case Shapes::kList:
-      values = {{1, 8, 64, 512, 4096}, {8, 32}};
-      break;
+      return {{{"elements", "bytes"}, first(product({{1, 8, 64, 512, 4096}, {8, 32}}))},
+              {{"typed", "bytes"}, first(kSettings)}};
     case Shapes::kElements:
-      values = {{1, 8, 64, 512, 4096}, {8}};
-      break;
+      return {{{"elements", "bytes"}, first(product({{1, 8, 64, 512, 4096}, {8}}))},
+              {{"typed", "bytes"}, first(kSettings)}};
     case Shapes::kRemoveChars:
-      values = {{64, 512, 4096, 32768}, {1, 2}};
-      break;
+      return {{{"bytes", "pattern"}, first(product({{64, 512, 4096, 32768}, {1, 2}}))}};
+    case Shapes::kTypedRemoveChars: {
+      Rows rows;
+      for (const std::vector<std::int64_t>& setting : kSettings) {
+        for (const std::int64_t pattern : {1, 2}) rows.push_back({setting[0], setting[1], pattern});
+      }
+      return {{{"typed", "bytes", "pattern"}, first(rows)}};
+    }
     case Shapes::kStrip:
-      values = {{12, 64}, {0, 2}};
-      break;
+      return {{{"bytes", "blanks"}, first(product({{12, 64}, {0, 2}}))}};
   }
-  if (smallest) values[0].resize(1);
-  return values;
+  return {};
 }
 
 // The only function whose instructions callgrind counts (bench/count.sh,
@@ -74,10 +92,22 @@ std::vector<std::vector<std::int64_t>> argumentValues(Shapes shapes, bool smalle
 // cost is the "baseline" case, which bench/report.py takes off every count.
 __attribute__((noinline, noclone)) void runMeasured(bench::Fixture& fixture) { fixture.run(); }
 
-void measure(benchmark::State& state, const bench::Subject* subject) {
-  long arguments[2] = {};
-  for (std::size_t i = 0; i < argumentNames(subject->shapes).size(); ++i) {
+// The arguments of a case: its values, and for the list shapes whether the
+// text is typed.
+struct Case {
+  const bench::Subject* subject;
+  std::size_t values;
+  bool typed;
+};
+
+void measure(benchmark::State& state, Case which) {
+  const bench::Subject* const subject = which.subject;
+  long arguments[3] = {};
+  for (std::size_t i = 0; i < which.values; ++i) {
     arguments[i] = static_cast<long>(state.range(static_cast<int>(i)));
+  }
+  if (subject->shapes == Shapes::kList || subject->shapes == Shapes::kElements) {
+    arguments[2] = which.typed ? 1 : 0;
   }
   const std::unique_ptr<bench::Fixture> fixture(subject->make(arguments));
   if (const char* difference = fixture->disagreement()) {
@@ -138,13 +168,17 @@ int main(int argc, char** argv) {
   for (std::size_t s = 0; s < count; ++s) {
     const bench::Subject* const subject = &subjects[s];
     const std::string name = std::string(subject->operation) + "/" + subject->implementation;
-    benchmark::internal::Benchmark* const registered =
-        benchmark::RegisterBenchmark(name.c_str(), measure, subject);
-    if (subject->shapes != Shapes::kNone) {
-      registered->ArgNames(argumentNames(subject->shapes))
-          ->ArgsProduct(argumentValues(subject->shapes, smallest));
+    for (const Registration& registration : registrations(subject->shapes, smallest)) {
+      const Case which{subject, registration.names.size(),
+                       !registration.names.empty() && registration.names[0] == "typed"};
+      benchmark::internal::Benchmark* const registered =
+          benchmark::RegisterBenchmark(name.c_str(), measure, which);
+      if (!registration.names.empty()) registered->ArgNames(registration.names);
+      for (const std::vector<std::int64_t>& row : registration.rows) {
+        if (!row.empty()) registered->Args(row);
+      }
+      if (iterations > 0) registered->Iterations(iterations);
     }
-    if (iterations > 0) registered->Iterations(iterations);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

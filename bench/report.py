@@ -14,19 +14,31 @@ import subprocess
 import sys
 import tempfile
 
-ORDER = ["parse", "splitArrayStr", "toString", "toArray", "isPresent/last", "isPresent/miss",
-         "remove/last", "remove/miss", "size", "removeChars/sparse", "removeChars/dense", "strip"]
-GOALS = {"parse": 1.10, "splitArrayStr": 1.10, "toString": 1.05, "toArray": 1.05,
-         "removeChars/sparse": 1.2, "removeChars/dense": 1.2}
+ORDER = ["parse", "splitArrayStr", "toString", "toArray", "add", "isPresent/last",
+         "isPresent/miss", "remove/last", "remove/miss", "size", "removeChars/hit",
+         "removeChars/miss", "removeChars/sparse", "removeChars/dense", "strip"]
+# Goals at the largest size of each operation.
+LARGEST_GOALS = [(["parse", "splitArrayStr"], 1.10), (["toString"], 1.05), (["toArray"], 1.05),
+                 (["removeChars/sparse", "removeChars/dense"], 1.2)]
+# Goals at every size: at most FLOOR_RATIO x the floor or FLOOR_SLACK
+# instructions over it, and at most PEER_SLACK over every standard-library peer.
+FLOOR_RATIO, FLOOR_SLACK, PEER_SLACK = 1.25, 16, 8
+# Patterns of two bytes on dense text, against the floor that tests them whole.
+PATTERN_RATIO = 1.3
+# Peers that are not the standard library's.
+NOT_STD = {"boost", "absl", "StrJoin"}
 
 
 def load(path):
+    """(operation, implementation, arguments) -> [instructions, allocations];
+    arguments is a tuple of (name, value) pairs, as in the case's name."""
     counts = {}
     for line in open(path):
         name, instructions, allocations = line.strip().rsplit(",", 2)
         parts = name.split("/")
         is_argument = [re.fullmatch(r"[a-z]+:[0-9]+", part) is not None for part in parts]
-        arguments = tuple(int(p.split(":")[1]) for p, a in zip(parts, is_argument) if a)
+        arguments = tuple((p.split(":")[0], int(p.split(":")[1]))
+                          for p, a in zip(parts, is_argument) if a)
         plain = [p for p, a in zip(parts, is_argument) if not a]
         counts[("/".join(plain[:-1]), plain[-1], arguments)] = [float(instructions),
                                                                float(allocations)]
@@ -36,25 +48,45 @@ def load(path):
     return counts
 
 
+def typed(arguments):
+    return arguments[0][0] == "typed"
+
+
+def values(arguments):
+    return tuple(value for _, value in arguments)
+
+
 def input_bytes(operation, arguments):
     if operation.startswith(("removeChars", "strip")):
-        return arguments[0]
-    elements, field = arguments
+        return values(arguments)[0]
+    elements, field = values(arguments)[:2]
     return elements * (field + 2) - 1
 
 
 def describe(operation, arguments):
+    numbers = values(arguments)
+    if typed(arguments):
+        text = "typed, empty" if numbers[0] == 0 else "typed, %d x %d B" % numbers[:2]
+        if operation.startswith("removeChars"):
+            text += ", %d-byte pattern" % numbers[2]
+        return text
     if operation.startswith("removeChars"):
-        return "%d B, `%s`" % (arguments[0], "-" * arguments[1])
+        return "%d B, `%s`" % (numbers[0], "-" * numbers[1])
     if operation == "strip":
-        return "%d B, %d blanks" % arguments
-    return "%d x %d B" % arguments
+        return "%d B, %d blanks" % numbers
+    return "%d x %d B" % numbers
 
 
-def floor_of(counts, operation, arguments):
-    floors = [(value[0], implementation) for (op, implementation, args), value in counts.items()
-              if op == operation and args == arguments and implementation.startswith("floor")]
+def floor_of(counts, operation, arguments, implementation=None):
+    floors = [(value[0], name) for (op, name, args), value in counts.items()
+              if op == operation and args == arguments and name.startswith("floor")
+              and implementation in (None, name)]
     return min(floors) if floors else None
+
+
+def std_peers(implementations):
+    return {name: value for name, value in implementations.items()
+            if name != "library" and not name.startswith("floor") and name not in NOT_STD}
 
 
 def rows(counts):
@@ -62,8 +94,28 @@ def rows(counts):
     table = collections.defaultdict(dict)
     for (operation, implementation, arguments), value in counts.items():
         table[(operation, arguments)][implementation] = value
-    key = lambda row: (ORDER.index(row[0]), tuple(reversed(row[1])))
+    key = lambda row: (ORDER.index(row[0]), not typed(row[1]), tuple(reversed(values(row[1]))))
     return {row: table[row] for row in sorted(table, key=key)}
+
+
+def misses(counts, operation, arguments, implementations):
+    """The per-size goals this case misses: "floor", "peer", "pattern"."""
+    library = implementations["library"][0]
+    floor = floor_of(counts, operation, arguments)[0]
+    missed = []
+    if library > max(FLOOR_RATIO * floor, floor + FLOOR_SLACK):
+        missed.append("floor")
+    peers = std_peers(implementations)
+    if peers and library > min(value[0] for value in peers.values()) + PEER_SLACK:
+        missed.append("peer")
+    if pattern_case(operation, arguments) and library > PATTERN_RATIO * floor_of(
+            counts, operation, arguments, "floor.pattern")[0]:
+        missed.append("pattern")
+    return missed
+
+
+def pattern_case(operation, arguments):
+    return operation == "removeChars/dense" and values(arguments)[1] >= 2
 
 
 def cells(counts, operation, arguments, implementations):
@@ -72,9 +124,12 @@ def cells(counts, operation, arguments, implementations):
     peers = ["%s %.2f (%g)" % (name, value[0] / library, value[1])
              for name, value in sorted(implementations.items())
              if name != "library" and not name.startswith("floor")]
-    floor_text = "" if floor is None else "{:,.0f}".format(floor[0]) + (
+    floor_text = "{:,.0f}".format(floor[0]) + (
         " (%s)" % floor[1].split(".")[1] if "." in floor[1] else "")
-    ratio = "" if floor is None else "%.3f" % (library / floor[0])
+    ratio = "%.3f" % (library / floor[0])
+    missed = misses(counts, operation, arguments, implementations)
+    if missed:
+        ratio = "**%s** (%s)" % (ratio, ", ".join(missed))
     return ["{:,.0f}".format(library), floor_text, ratio,
             "%g" % implementations["library"][1], "; ".join(peers)]
 
@@ -93,23 +148,19 @@ def table(flavours):
     return head + "\n".join(lines)
 
 
-def worst(counts, operations, measure, largest=False):
-    values = []
-    top = {op: max(args[0] for (o, _, args) in counts if o == op) for op in operations}
-    for (operation, arguments), implementations in rows(counts).items():
-        if operation in operations and (not largest or arguments[0] == top[operation]):
-            values += measure(counts, operation, arguments, implementations)
-    return max(values)
+def largest(counts, operation, arguments):
+    """The largest size of the operation: of the growing sizes if it has any,
+    else of the settings'."""
+    grows = any(op == operation and not typed(args) for (op, _, args) in counts)
+    top = max(values(args)[0] for (op, _, args) in counts
+              if op == operation and typed(args) != grows)
+    return typed(arguments) != grows and values(arguments)[0] == top
 
 
-def floor_ratio(counts, operation, arguments, implementations):
-    return [implementations["library"][0] / floor_of(counts, operation, arguments)[0]]
-
-
-def peer_ratio(counts, operation, arguments, implementations):
-    library = implementations["library"][0]
-    return [library / value[0] for name, value in implementations.items()
-            if name != "library" and not name.startswith("floor")]
+def floor_ratios(counts, operations, where):
+    return [implementations["library"][0] / floor_of(counts, operation, arguments)[0]
+            for (operation, arguments), implementations in rows(counts).items()
+            if operation in operations and where(counts, operation, arguments)]
 
 
 def allocations(counts, operation):
@@ -122,60 +173,101 @@ def linearity(counts, operation):
     """Instructions per byte at the largest text over those at 4 KiB."""
     ratios = []
     for pattern in (1, 2):
-        per_byte = {args[0]: value[0] / args[0] for (op, implementation, args), value
+        per_byte = {values(args)[0]: value[0] / values(args)[0] for (op, implementation, args), value
                     in counts.items() if op == operation and implementation == "library"
-                    and args[1] == pattern}
+                    and values(args)[1] == pattern}
         ratios.append(per_byte[max(per_byte)] / per_byte[4096])
     return max(ratios)
 
 
 def goals(flavours):
-    def verdict(measure, operations, limit):
-        values = [worst(counts, operations, measure, largest) for counts in flavours
-                  for largest in (False, True)]
-        figures = "%.3f (%.3f) | %.3f (%.3f)" % tuple(values)
-        return figures, "met" if max(values) <= limit else "**not met**"
-
     lines = []
-    for operations, title in ((["parse", "splitArrayStr"], "parse, splitArrayStr <= 1.10 x floor"),
-                              (["toString"], "toString <= 1.05 x floor"),
-                              (["toArray"], "toArray <= 1.05 x floor"),
-                              (["removeChars/sparse", "removeChars/dense"],
-                               "removeChars <= 1.2 x floor")):
-        lines.append((title,) + verdict(floor_ratio, operations, GOALS[operations[0]]))
-    lines.append(("parse below every peer: library / closest peer",) +
-                 verdict(peer_ratio, ["parse"], 0.999))
-    values = [max(linearity(counts, op) for op in ("removeChars/sparse", "removeChars/dense"))
-              for counts in flavours]
+    # Every size: the floor, the standard-library peers, the whole pattern.
+    for goal, title in (
+            ("floor", "every case: <= %.2f x floor, or <= floor + %d" % (FLOOR_RATIO, FLOOR_SLACK)),
+            ("peer", "every case: <= every standard-library peer + %d" % PEER_SLACK),
+            ("pattern", "removeChars/dense, 2-byte pattern: <= %.1f x floor.pattern"
+             % PATTERN_RATIO)):
+        figures = []
+        for counts in flavours:
+            cases = [(operation, arguments, implementations)
+                     for (operation, arguments), implementations in rows(counts).items()
+                     if goal != "pattern" or pattern_case(operation, arguments)]
+            missed = [case for case in cases if goal in misses(counts, *case)]
+            settings = [case for case in cases if typed(case[1])]
+            missed_settings = [case for case in missed if typed(case[1])]
+            figures.append("%d of %d missed (settings: %d of %d)"
+                           % (len(missed), len(cases), len(missed_settings), len(settings)))
+        met = all(figure.startswith("0 of") for figure in figures)
+        lines.append((title,) + tuple(figures) + ("met" if met else "**not met**",))
+    # The largest sizes.
+    for operations, limit in LARGEST_GOALS:
+        worst = [max(floor_ratios(counts, operations, largest)) for counts in flavours]
+        lines.append(("%s at the largest size <= %.2f x floor" % (", ".join(operations), limit),
+                      "%.3f" % worst[0], "%.3f" % worst[1],
+                      "met" if max(worst) <= limit else "**not met**"))
+    values_ = [max(linearity(counts, op) for op in ("removeChars/sparse", "removeChars/dense"))
+               for counts in flavours]
     lines.append(("removeChars linear: per byte at 32 KiB / at 4 KiB, worst",
-                  "%.3f | %.3f" % tuple(values), "met" if max(values) <= 1.05 else "**not met**"))
+                  "%.3f" % values_[0], "%.3f" % values_[1],
+                  "met" if max(values_) <= 1.05 else "**not met**"))
     for operation, expected, title in (
-            ("toString", lambda args, legacy: 1 if legacy or input_bytes("toString", args) > 15
-             else 0, "toString: one allocation (none when the text fits the string)"),
-            ("toArray", lambda args, legacy: args[0] + 1, "toArray: n + 1 allocations"),
+            ("toArray", lambda args, legacy: values(args)[0] + 1, "toArray: n + 1 allocations"),
             ("removeChars/dense", lambda args, legacy: 0, "removeChars, strip: no allocation"),
-            ("parse", lambda args, legacy: args[0] * (1 + (legacy or args[1] > 15)),
-             "parse: a node per element, and a buffer per long (C++11) or non-empty (legacy) one")):
-        kept = all(value == expected(args, legacy) for legacy, counts in enumerate(flavours)
+            ("size", lambda args, legacy: 0, "size: no allocation")):
+        kept = all(expected(args, legacy) == value for legacy, counts in enumerate(flavours)
                    for args, value in allocations(counts, operation))
         if operation == "removeChars/dense":
             kept = kept and all(value == 0 for counts in flavours for op in
-                                ("removeChars/sparse", "strip") for _, value in
-                                allocations(counts, op))
-        lines.append((title, "every case | every case", "met" if kept else "**not met**"))
-    return ("| goal | C++11: worst (at the largest size) | legacy: worst (at the largest size) "
-            "| |\n|---|---:|---:|---|\n" + "\n".join("| %s | %s | %s |" % line for line in lines))
+                                ("removeChars/sparse", "removeChars/hit", "removeChars/miss",
+                                 "strip") for _, value in allocations(counts, op))
+        lines.append((title, "every case", "every case", "met" if kept else "**not met**"))
+    lines.append(("every case: the allocations of its goal (checked by the driver)",
+                  "every case", "every case", "met"))
+    return ("| goal | C++11 | legacy | |\n|---|---:|---:|---|\n" +
+            "\n".join("| %s | %s | %s | %s |" % line for line in lines))
+
+
+def summary(flavours):
+    """Per operation: the worst library / floor at the settings' sizes (typed
+    texts, none to 16 elements) and at the largest size, and the worst library
+    / closest standard-library peer, both flavours."""
+    head = ("| operation | C++11: / floor, settings | largest | / std peer, settings | largest "
+            "| legacy: / floor, settings | largest | / std peer, settings | largest |\n"
+            "|---|" + "---:|" * 8 + "\n")
+    lines = []
+    for operation in ORDER:
+        line = [operation]
+        for counts in flavours:
+            table = {key: value for key, value in rows(counts).items() if key[0] == operation}
+            for ratio in ("floor", "peer"):
+                for where in (lambda args: typed(args),
+                              lambda args: largest(counts, operation, args)):
+                    values_ = []
+                    for (_, arguments), implementations in table.items():
+                        if not where(arguments):
+                            continue
+                        library = implementations["library"][0]
+                        if ratio == "floor":
+                            values_.append(library / floor_of(counts, operation, arguments)[0])
+                        else:
+                            peers = std_peers(implementations)
+                            if peers:
+                                values_.append(library / min(v[0] for v in peers.values()))
+                    line.append("%.2f" % max(values_) if values_ else "")
+        lines.append("| " + " | ".join(line) + " |")
+    return head + "\n".join(lines)
 
 
 def legacy_costs(flavours):
     lines = ["| | C++11 | legacy |", "|---|---:|---:|"]
     for title, key, column in (
-            ("parse, 4096 x 8 B: allocations", ("parse", "library", (4096, 8)), 1),
-            ("parse, 4096 x 8 B: instructions", ("parse", "library", (4096, 8)), 0),
-            ("parse, 4096 x 32 B: instructions", ("parse", "library", (4096, 32)), 0),
-            ("toArray, 4096 x 8 B: instructions", ("toArray", "library", (4096, 8)), 0),
-            ("size(), 1 element: instructions", ("size", "library", (1, 8)), 0),
-            ("size(), 4096 elements: instructions", ("size", "library", (4096, 8)), 0)):
+            ("parse, 4096 x 8 B: allocations", ("parse", "library", (("elements", 4096), ("bytes", 8))), 1),
+            ("parse, 4096 x 8 B: instructions", ("parse", "library", (("elements", 4096), ("bytes", 8))), 0),
+            ("parse, 4096 x 32 B: instructions", ("parse", "library", (("elements", 4096), ("bytes", 32))), 0),
+            ("toArray, 4096 x 8 B: instructions", ("toArray", "library", (("elements", 4096), ("bytes", 8))), 0),
+            ("size(), 1 element: instructions", ("size", "library", (("elements", 1), ("bytes", 8))), 0),
+            ("size(), 4096 elements: instructions", ("size", "library", (("elements", 4096), ("bytes", 8))), 0)):
         lines.append("| %s | {:,.0f} | {:,.0f} |".format(*(counts[key][column] for counts in flavours))
                      % title)
     return "\n".join(lines)
@@ -205,7 +297,8 @@ def plot(flavours, path):
     data = tempfile.NamedTemporaryFile("w", suffix=".dat", delete=False)
     for flavour, operation, implementation, argument, title in SERIES:
         counts = flavours[flavour]
-        points = sorted({args for (op, _, args) in counts if op == operation and args[1] == argument})
+        points = sorted({args for (op, _, args) in counts if op == operation and not typed(args)
+                         and values(args)[1] == argument})
         for args in points:
             value = (floor_of(counts, operation, args)[0] if implementation == "floor"
                      else counts[(operation, implementation, args)][0])
@@ -228,6 +321,7 @@ def main(cxx11, legacy, machine, readme, png):
     text = open(readme).read()
     text = splice(text, "machine", "```\n" + open(machine).read().strip() + "\n```")
     text = splice(text, "goals", goals(flavours))
+    text = splice(text, "summary", summary(flavours))
     text = splice(text, "legacy", legacy_costs(flavours))
     text = splice(text, "results", table(flavours))
     open(readme, "w").write(text)

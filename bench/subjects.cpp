@@ -1,50 +1,41 @@
-// The measured code: libOrvandel, the floors and the peers, each behind a
-// bench::Fixture. Compiled with the flavour's string ABI, as the library's
-// callers are; the driver sees only subjects.h. What each floor is, and why
-// nothing can do less, is in bench/README.md ("Floors").
+// The measured code behind bench::Fixture: the library's calls, and the
+// calls of the floors and peers in their own shared object (floors_peers.h).
+// Compiled with the flavour's string ABI, as the library's callers are; the
+// driver sees only subjects.h. A by-value text is copied here, in the caller,
+// for the library, the floors and the peers alike.
 
 #include "subjects.h"
 
-#include <absl/strings/str_join.h>
-#include <absl/strings/str_split.h>
-#include <absl/strings/strip.h>
-
-#include <algorithm>
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <list>
-#include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "floors_peers.h"
 #include "orvandel/SambaArray.h"
 #include "reference_model.h"
 
 namespace {
 
+using bench::Elements;
 using bench::Fixture;
 using bench::Shapes;
-using Elements = std::list<std::string>;
 
 // Makes the optimiser treat what `pointer` points to as used.
 inline void keep(const void* pointer) { asm volatile("" : : "r"(pointer) : "memory"); }
 
-// What the flavour's std::string forces. The C++11 string keeps up to 15
+// What the flavour's std::string forces: the C++11 string keeps up to 15
 // bytes in itself and copies its bytes when copied; the copy-on-write string
-// keeps none in itself (a buffer for every non-empty text, behind a header
-// of length, capacity and reference count) and shares them when copied.
+// keeps none in itself and shares them when copied.
 const std::size_t kInlineCapacity = std::string().capacity();
 constexpr bool kCopiesShare = _GLIBCXX_USE_CXX11_ABI == 0;
-constexpr std::size_t kBufferOverhead =
-    1 + (kCopiesShare ? 2 * sizeof(std::size_t) + sizeof(int) : 0);
-// A std::list node: two links and the element.
-constexpr std::size_t kNodeBytes = 2 * sizeof(void*) + sizeof(std::string);
+
+// Who is measured: the goals of allocations are the library's, and its floors
+// make the same; peers have none.
+enum class Role { kLibrary, kFloor, kPeer };
 
 // A fixed-seed generator: the same inputs in both flavours, on every machine.
 class Bytes {
@@ -68,6 +59,26 @@ std::string listText(long elements, long fieldBytes) {
   return text;
 }
 
+// The same, as a person types a setting: ", " between the fields, and now
+// and then a second blank after the comma or one before it, as in
+// " ab, cd,  ef, gh , ij".
+std::string typedText(long elements, long fieldBytes) {
+  Bytes bytes(static_cast<std::uint32_t>(elements * 64 + fieldBytes + 7));
+  std::string text;
+  for (long element = 0; element < elements; ++element) {
+    if (element != 0) text += bytes.next() % 6 == 0 ? " , " : ", ";
+    if (bytes.next() % 5 == 0) text += ' ';
+    if (element == 0) text += ' ';
+    for (long i = 0; i < fieldBytes; ++i) text += bytes.letter();
+  }
+  return text;
+}
+
+std::string textFor(const long* arguments) {
+  return arguments[2] != 0 ? typedText(arguments[0], arguments[1])
+                           : listText(arguments[0], arguments[1]);
+}
+
 // Letters with the pattern ("-" or "--") at byte 32 and every 256 bytes after
 // it (sparse), or a dash for about every other byte (dense).
 std::string removeCharsText(long length, long patternBytes, bool dense) {
@@ -88,21 +99,24 @@ std::string stripText(long length, long blanks) {
          std::string(static_cast<std::size_t>(blanks), ' ');
 }
 
+// The allocations of a by-value copy of `text`.
+long copyAllocations(const std::string& text) {
+  return !kCopiesShare && text.size() > kInlineCapacity ? 1 : 0;
+}
+
 long parseAllocations(const Elements& elements) {
   long allocations = 0;
   for (const std::string& element : elements) allocations += 1 + (element.size() > kInlineCapacity);
   return allocations;
 }
 
-const Elements& elementsOf(const SambaArray& list) { return list.elementList; }
-const Elements& elementsOf(const Elements& elements) { return elements; }
 const char* unless(bool agrees, const char* difference) { return agrees ? nullptr : difference; }
 
 // The list operations' inputs: a text of `elements` fields and its list.
 class ListFixture : public Fixture {
  protected:
   explicit ListFixture(const long* arguments)
-      : elements(arguments[0]), text(listText(arguments[0], arguments[1])), list(text.c_str()) {
+      : elements(arguments[0]), text(textFor(arguments)), list(text.c_str()) {
     bytes = text.size();
   }
   const long elements;
@@ -112,92 +126,62 @@ class ListFixture : public Fixture {
 
 // parse: the constructor from a C string, and the peers given the same.
 
-SambaArray parseLibrary(const char* text) { return SambaArray(text); }
-
-Elements parseIstringstream(const char* text) {
-  std::istringstream in(text);
-  Elements elements;
-  for (std::string field; std::getline(in, field, ',');) {
-    if (field.empty()) continue;
-    const std::size_t first = field.find_first_not_of(' ');
-    if (first == std::string::npos) {
-      field.clear();
-    } else {
-      field.erase(field.find_last_not_of(' ') + 1);
-      field.erase(0, first);
-    }
-    elements.push_back(std::move(field));
-  }
-  return elements;
-}
-
-// boost::trim would take tabs too, which are ordinary bytes here.
-Elements parseBoost(const char* text) {
-  std::vector<std::string> fields;
-  boost::split(fields, text, boost::is_any_of(","));
-  Elements elements;
-  for (std::string& field : fields) {
-    if (field.empty()) continue;
-    boost::trim_if(field, boost::is_any_of(" "));
-    elements.push_back(std::move(field));
-  }
-  return elements;
-}
-
-// absl::StripAsciiWhitespace would take tabs too: blanks go one at a time.
-Elements parseAbsl(const char* text) {
-  Elements elements;
-  for (absl::string_view field : absl::StrSplit(text, absl::ByChar(','), absl::SkipEmpty())) {
-    while (absl::ConsumePrefix(&field, " ")) {
-    }
-    while (absl::ConsumeSuffix(&field, " ")) {
-    }
-    elements.emplace_back(field.data(), field.size());
-  }
-  return elements;
-}
-
-Elements parseReference(const char* text) { return reference::parse(text); }
-
-template <class Result, Result (*Parse)(const char*)>
+template <class Result, Result (*kParse)(const char*)>
 class ParseCase : public ListFixture {
  public:
   explicit ParseCase(const long* arguments) : ListFixture(arguments) {
     if (std::is_same_v<Result, SambaArray>) allocationGoal = parseAllocations(list.elementList);
   }
   void run() override {
-    const Result result = Parse(text.c_str());
+    const Result result = kParse(text.c_str());
     keep(&result);
   }
   const char* disagreement() override {
-    return unless(elementsOf(Parse(text.c_str())) == reference::parse(text), "elements differ");
+    const Result result = kParse(text.c_str());
+    const Elements& elements = result;
+    return unless(elements == reference::parse(text), "elements differ");
   }
 };
 
+// SambaArray converts to its elements for the comparison above.
+struct Parsed : SambaArray {
+  explicit Parsed(const char* text) : SambaArray(text) {}
+  operator const Elements&() const { return elementList; }  // NOLINT
+};
+Parsed parseLibrary(const char* text) { return Parsed(text); }
+
+template <Role kRole>
 class SplitCase : public ListFixture {
  public:
   explicit SplitCase(const long* arguments) : ListFixture(arguments) {
-    allocationGoal =
-        parseAllocations(list.elementList) + (!kCopiesShare && text.size() > kInlineCapacity);
+    if (kRole == Role::kLibrary) {
+      allocationGoal = parseAllocations(list.elementList) + copyAllocations(text);
+    }
   }
   void run() override {
-    SambaArray result;
-    result.splitArrayStr(text);  // the by-value parameter: a copy of the caller's text
-    keep(&result);
+    if constexpr (kRole == Role::kLibrary) {
+      SambaArray result;
+      result.splitArrayStr(text);
+      keep(&result);
+    } else {
+      const Elements result = bench::peers::splitReference(text);
+      keep(&result);
+    }
   }
   const char* disagreement() override {
-    SambaArray result;
-    result.splitArrayStr(text);
-    return unless(result.elementList == reference::parse(text), "elements differ");
+    Elements elements;
+    if constexpr (kRole == Role::kLibrary) {
+      SambaArray result;
+      result.splitArrayStr(text);
+      elements = result.elementList;
+    } else {
+      elements = bench::peers::splitReference(text);
+    }
+    return unless(elements == reference::parse(text), "elements differ");
   }
 };
 
-// The parse floor: one pass over the bytes, and the blocks the result is made
-// of, filled. The pass finds the length of the C string (splitArrayStr: the
-// copy its by-value parameter makes), then every comma with memchr. The
-// blocks are a node per element and a buffer for each element that the
-// string cannot keep in itself, with the element's bytes copied in; their
-// places are known beforehand. No trimming, no string or list bookkeeping.
+// The parse floors are told where the trimmed fields lie (bench/README.md).
 template <bool kFromString>
 class ParseFloor : public ListFixture {
  public:
@@ -208,140 +192,88 @@ class ParseFloor : public ListFixture {
       slices.push_back({from, element.size()});
       from += element.size();
     }
-    blocks.resize(2 * slices.size());
-    allocationGoal = parseAllocations(list.elementList) +
-                     (kFromString && !kCopiesShare && text.size() > kInlineCapacity);
+    plan = {slices.data(), slices.size()};
+    allocationGoal = parseAllocations(list.elementList) + (kFromString ? copyAllocations(text) : 0);
   }
   void run() override {
     if constexpr (kFromString) {
-      const std::string argument = text;
-      fill(argument.data(), argument.size());
+      bench::floors::splitArrayStr(text, plan);
     } else {
-      const char* const argument = text.c_str();
-      fill(argument, std::strlen(argument));
+      bench::floors::parse(text.c_str(), plan);
     }
   }
   const char* disagreement() override { return nullptr; }
 
  private:
-  void fill(const char* const begin, std::size_t length) {
-    const char* const end = begin + length;
-    std::size_t commas = 0;
-    for (const char* at = begin;
-         (at = static_cast<const char*>(std::memchr(at, ',', end - at))) != nullptr; ++at) {
-      ++commas;
-    }
-    keep(&commas);
-
-    std::size_t made = 0;
-    for (const Slice& slice : slices) {
-      auto* const node = static_cast<char*>(::operator new(kNodeBytes));
-      char* destination = node + 2 * sizeof(void*);
-      blocks[made++] = node;
-      if (slice.length > kInlineCapacity) {
-        destination = static_cast<char*>(::operator new(slice.length + kBufferOverhead));
-        blocks[made++] = destination;
-      }
-      std::memcpy(destination, begin + slice.offset, slice.length);
-    }
-    for (std::size_t block = 0; block < made; ++block) ::operator delete(blocks[block]);
-  }
-
-  struct Slice {
-    std::size_t offset;
-    std::size_t length;
-  };
-  std::vector<Slice> slices;
-  std::vector<void*> blocks;
+  std::vector<bench::Slice> slices;
+  bench::ParsePlan plan{};
 };
 
 // toString, and the peers given the same elements.
 
 std::string renderLibrary(SambaArray& list) { return list.toString(); }
-
 std::string renderOstringstream(SambaArray& list) {
-  std::ostringstream out;
-  out << ' ';
-  bool first = true;
-  for (const std::string& element : list.elementList) {
-    if (!first) out << ", ";
-    first = false;
-    out << element.c_str();
-  }
-  return out.str();
+  return bench::peers::toStringOstringstream(list.elementList);
+}
+std::string renderStrJoin(SambaArray& list) {
+  return bench::peers::toStringStrJoin(list.elementList);
+}
+std::string renderReference(SambaArray& list) {
+  return bench::peers::toStringReference(list.elementList);
 }
 
-// Whole elements: the same text as long as no element holds a NUL, as here.
-std::string renderStrJoin(SambaArray& list) { return " " + absl::StrJoin(list.elementList, ", "); }
+// One, unless the string keeps the result in itself.
+long renderAllocations(const SambaArray& list) {
+  return reference::toString(list.elementList).size() > kInlineCapacity ? 1 : 0;
+}
 
-std::string renderReference(SambaArray& list) { return reference::toString(list.elementList); }
-
-template <std::string (*Render)(SambaArray&)>
+template <std::string (*kRender)(SambaArray&)>
 class RenderCase : public ListFixture {
  public:
   explicit RenderCase(const long* arguments) : ListFixture(arguments) {
-    if (Render == renderLibrary) allocationGoal = text.size() > kInlineCapacity;
+    if (kRender == renderLibrary) allocationGoal = renderAllocations(list);
   }
   void run() override {
-    const std::string rendered = Render(list);
+    const std::string rendered = kRender(list);
     keep(rendered.data());
   }
   const char* disagreement() override {
-    return unless(Render(list) == reference::toString(list.elementList), "text differs");
+    return unless(kRender(list) == reference::toString(list.elementList), "text differs");
   }
 };
 
-// The toString floor: the result's length from the elements' sizes (one
-// allocation needs it first), that allocation when the string cannot keep
-// the text in itself, every element's bytes copied in with the separators,
-// and the release. No check for a NUL, no string bookkeeping.
 class RenderFloor : public ListFixture {
  public:
   explicit RenderFloor(const long* arguments) : ListFixture(arguments) {
-    allocationGoal = text.size() > kInlineCapacity;
+    allocationGoal = renderAllocations(list);
   }
   void run() override {
-    const Elements& elements = list.elementList;
-    std::size_t length = 1;
-    for (const std::string& element : elements) length += element.size() + 2;
-    length -= 2;
-    char* const out = length > kInlineCapacity
-                          ? static_cast<char*>(::operator new(length + kBufferOverhead))
-                          : inlineBuffer;
-    out[0] = ' ';
-    auto element = elements.begin();
-    char* end = static_cast<char*>(std::memcpy(out + 1, element->data(), element->size()));
-    end += element->size();
-    for (++element; element != elements.end(); ++element) {
-      end[0] = ',';
-      end[1] = ' ';
-      std::memcpy(end + 2, element->data(), element->size());
-      end += 2 + element->size();
-    }
-    *end = '\0';
-    keep(out);
-    if (out != inlineBuffer) ::operator delete(out);
+    const std::string rendered = bench::floors::toString(list.elementList);
+    keep(rendered.data());
   }
   const char* disagreement() override { return nullptr; }
-
- private:
-  char inlineBuffer[16] = {};
 };
 
 // toArray, with the copies and the block freed, as the caller must.
+template <Role kRole>
 class ToArrayCase : public ListFixture {
  public:
   explicit ToArrayCase(const long* arguments) : ListFixture(arguments) {
-    allocationGoal = elements + 1;
+    if (kRole != Role::kPeer) allocationGoal = elements + 1;
   }
   void run() override {
-    char** const copies = list.toArray();
-    for (long i = 0; i < elements; ++i) std::free(copies[i]);
-    std::free(copies);
+    if constexpr (kRole == Role::kFloor) {
+      bench::floors::toArray(list.elementList);
+    } else {
+      char** const copies = make();
+      for (long i = 0; i < elements; ++i) std::free(copies[i]);
+      std::free(copies);
+    }
   }
   const char* disagreement() override {
-    char** const copies = list.toArray();
-    bool agrees = true;
+    if (kRole == Role::kFloor) return nullptr;
+    char** const copies = make();
+    bool agrees = copies != nullptr;
     long i = 0;
     for (const std::string& element : list.elementList) {
       agrees = agrees && std::strcmp(copies[i], element.c_str()) == 0;
@@ -350,77 +282,45 @@ class ToArrayCase : public ListFixture {
     std::free(copies);
     return unless(agrees, "copies differ");
   }
+
+ private:
+  char** make() {
+    return kRole == Role::kLibrary ? list.toArray() : bench::peers::toArrayStrdup(list.elementList);
+  }
 };
 
-// The toArray floor: the block of pointers (its size from std::list::size,
-// which walks the legacy list), a malloc per element of its size plus one,
-// one memcpy of its bytes and terminator, then every free. No strlen.
-class ToArrayFloor : public ListFixture {
- public:
-  explicit ToArrayFloor(const long* arguments) : ListFixture(arguments) {
-    allocationGoal = elements + 1;
-  }
-  void run() override {
-    const Elements& list = this->list.elementList;
-    auto** const copies = static_cast<char**>(std::malloc(list.size() * sizeof(char*)));
-    std::size_t made = 0;
-    for (const std::string& element : list) {
-      copies[made] = static_cast<char*>(std::malloc(element.size() + 1));
-      std::memcpy(copies[made++], element.c_str(), element.size() + 1);
-    }
-    for (std::size_t i = 0; i < made; ++i) std::free(copies[i]);
-    std::free(copies);
-  }
-  const char* disagreement() override { return nullptr; }
-};
-
-// isPresent, remove and size, on the last element (hit) or on a text of its
-// length that no element equals (miss). The library's by-value parameter is
-// a copy of the caller's text; the peers use the public elementList.
-
-int findLibrary(SambaArray& list, const std::string& text) { return list.isPresent(text); }
-int findStd(SambaArray& list, const std::string& text) {
-  return std::find(list.elementList.begin(), list.elementList.end(), text) !=
-         list.elementList.end();
-}
-void removeLibrary(SambaArray& list, const std::string& text) { list.remove(text); }
-void removeStd(SambaArray& list, const std::string& text) { list.elementList.remove(text); }
-
-// Built, not edited: an edit would make a copy-on-write string unshareable.
+// add, isPresent, remove and size. The text is the last element (a hit: a
+// whole walk) or a text of its length that no element equals (a miss); in
+// the empty list, an eight-letter text. Built, not edited: an edit would
+// make a copy-on-write string unshareable.
 std::string needleFor(const SambaArray& list, bool hit) {
+  if (list.elementList.empty()) return "abcdefgh";
   const std::string& last = list.elementList.back();
   return hit ? last : last.substr(0, last.size() - 1) + 'X';  // the fields are lower-case
 }
 
-template <int (*Find)(SambaArray&, const std::string&), bool kHit>
-class FindCase : public ListFixture {
+template <Role kRole>
+class AddCase : public ListFixture {
  public:
-  explicit FindCase(const long* arguments)
-      : ListFixture(arguments), needle(needleFor(list, kHit)) {}
-  void run() override {
-    const int found = Find(list, needle);
-    keep(&found);
+  explicit AddCase(const long* arguments) : ListFixture(arguments), needle(needleFor(list, true)) {
+    if (kRole != Role::kPeer) allocationGoal = 1 + copyAllocations(needle);
   }
-  const char* disagreement() override { return unless(Find(list, needle) == kHit, "answer"); }
-
- private:
-  const std::string needle;
-};
-
-template <void (*Remove)(SambaArray&, const std::string&), bool kHit>
-class RemoveCase : public ListFixture {
- public:
-  explicit RemoveCase(const long* arguments)
-      : ListFixture(arguments), needle(needleFor(list, kHit)) {}
-  void run() override { Remove(list, needle); }
+  void run() override {
+    if constexpr (kRole == Role::kLibrary) {
+      list.add(needle);
+    } else if constexpr (kRole == Role::kFloor) {
+      bench::floors::add(list.elementList, needle);
+    } else {
+      bench::peers::addPushBack(list.elementList, needle);
+    }
+  }
   void restore() override {
-    if (kHit && (list.chkEmpty() != 0 || list.elementList.back() != needle)) list.add(needle);
+    if (list.elementList.size() != static_cast<std::size_t>(elements)) list.elementList.pop_back();
   }
   const char* disagreement() override {
-    restore();
     Elements expected = list.elementList;
-    expected.remove(needle);
-    Remove(list, needle);
+    expected.push_back(needle);
+    run();
     const bool agrees = list.elementList == expected;
     restore();
     return unless(agrees, "elements differ");
@@ -430,184 +330,187 @@ class RemoveCase : public ListFixture {
   const std::string needle;
 };
 
-long sizeLibrary(SambaArray& list) { return list.size(); }
-long sizeDistance(SambaArray& list) { return std::distance(list.begin(), list.end()); }
-
-template <long (*Count)(SambaArray&)>
-class SizeCase : public ListFixture {
+template <int (*kFind)(SambaArray&, const std::string&), Role kRole, bool kHit>
+class FindCase : public ListFixture {
  public:
-  explicit SizeCase(const long* arguments) : ListFixture(arguments) {}
-  void run() override {
-    const long count = Count(list);
-    keep(&count);
+  explicit FindCase(const long* arguments) : ListFixture(arguments), needle(needleFor(list, kHit)) {
+    if (kRole != Role::kPeer) allocationGoal = copyAllocations(needle);
   }
-  const char* disagreement() override { return unless(Count(list) == elements, "count"); }
+  void run() override {
+    const int found = kFind(list, needle);
+    keep(&found);
+  }
+  const char* disagreement() override {
+    if (kRole == Role::kFloor) return nullptr;
+    return unless(kFind(list, needle) == (kHit && elements != 0 ? 1 : 0), "answer");
+  }
+
+ private:
+  const std::string needle;
 };
 
-// removeChars and strip: edits of a caller's text in place. `pattern` is null
-// for strip.
+int findLibrary(SambaArray& list, const std::string& text) { return list.isPresent(text); }
+int findFloorBytes(SambaArray& list, const std::string& text) {
+  return bench::floors::isPresentBytes(list.elementList, text);
+}
+int findFloorMemcmp(SambaArray& list, const std::string& text) {
+  return bench::floors::isPresentMemcmp(list.elementList, text);
+}
+int findStd(SambaArray& list, const std::string& text) {
+  return bench::peers::isPresentFind(list.elementList, text);
+}
+
+template <void (*kRemove)(SambaArray&, const std::string&), Role kRole, bool kHit>
+class RemoveCase : public ListFixture {
+ public:
+  explicit RemoveCase(const long* arguments)
+      : ListFixture(arguments), needle(needleFor(list, kHit)) {
+    if (kRole != Role::kPeer) allocationGoal = copyAllocations(needle);
+  }
+  void run() override { kRemove(list, needle); }
+  void restore() override {
+    if (kHit && elements != 0 && (list.chkEmpty() != 0 || list.elementList.back() != needle)) {
+      list.add(needle);
+    }
+  }
+  const char* disagreement() override {
+    restore();
+    Elements expected = list.elementList;
+    expected.remove(needle);
+    kRemove(list, needle);
+    const bool agrees = list.elementList == expected;
+    restore();
+    return unless(agrees, "elements differ");
+  }
+
+ private:
+  const std::string needle;
+};
+
+void removeLibrary(SambaArray& list, const std::string& text) { list.remove(text); }
+void removeFloorBytes(SambaArray& list, const std::string& text) {
+  bench::floors::removeBytes(list.elementList, text);
+}
+void removeFloorMemcmp(SambaArray& list, const std::string& text) {
+  bench::floors::removeMemcmp(list.elementList, text);
+}
+void removeStd(SambaArray& list, const std::string& text) {
+  bench::peers::removeListRemove(list.elementList, text);
+}
+
+long sizeLibrary(SambaArray& list) { return list.size(); }
+long sizeFloor(SambaArray& list) { return bench::floors::size(list.elementList); }
+long sizeDistance(SambaArray& list) { return bench::peers::sizeDistance(list.elementList); }
+
+template <long (*kCount)(SambaArray&)>
+class SizeCase : public ListFixture {
+ public:
+  explicit SizeCase(const long* arguments) : ListFixture(arguments) { allocationGoal = 0; }
+  void run() override {
+    const long count = kCount(list);
+    keep(&count);
+  }
+  const char* disagreement() override { return unless(kCount(list) == elements, "count"); }
+};
+
+// removeChars and strip: edits of a caller's text in place. The pattern is
+// null for strip.
 
 using Edit = void (*)(SambaArray&, std::string&, const char*);
 
 void removeCharsLibrary(SambaArray& list, std::string& text, const char* pattern) {
   list.removeChars(text, pattern);
 }
-
-// The erase-remove idiom: std::remove for one byte; for longer patterns,
-// std::remove_if comparing the pattern at each byte of the text as given
-// (the bytes ahead of the one it tests are not yet overwritten).
-void removeCharsEraseRemove(SambaArray& /*unused*/, std::string& text, const char* pattern) {
-  const std::size_t length = std::strlen(pattern);
-  auto first = text.begin();
-  const char* const end = text.data() + text.size();
-  if (length == 1) {
-    text.erase(std::remove(first, text.end(), pattern[0]), text.end());
-    return;
-  }
-  text.erase(std::remove_if(first, text.end(),
-                            [&](const char& byte) {
-                              return static_cast<std::size_t>(end - &byte) >= length &&
-                                     std::memcmp(&byte, pattern, length) == 0;
-                            }),
-             text.end());
+template <void (*kFunction)(std::string&, const char*)>
+void removeCharsOther(SambaArray& /*unused*/, std::string& text, const char* pattern) {
+  kFunction(text, pattern);
 }
-
-void removeCharsReference(SambaArray& /*unused*/, std::string& text, const char* pattern) {
-  reference::removeChars(text, pattern);
-}
-
-// The removeChars floors: one pass that looks at the pattern's first byte
-// only and drops every byte equal to it, which is no less than any correct
-// edit must look at and move. The scan floor jumps with memchr and moves the
-// runs between with memmove: the floor where first bytes are rare. The byte
-// floor reads, compares and stores every byte without a branch, eight bytes
-// a loop: the floor where they are dense. A case's floor is the cheaper.
-void removeCharsFloorScan(SambaArray& /*unused*/, std::string& text, const char* pattern) {
-  char* const data = &text[0];
-  const std::size_t length = text.size();
-  const void* found = std::memchr(data, pattern[0], length);
-  if (found == nullptr) return;
-  std::size_t write = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-  std::size_t read = write + 1;
-  while ((found = std::memchr(data + read, pattern[0], length - read)) != nullptr) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    std::memmove(data + write, data + read, at - read);
-    write += at - read;
-    read = at + 1;
-  }
-  std::memmove(data + write, data + read, length - read);
-  text.resize(write + length - read);
-}
-
-void removeCharsFloorBytes(SambaArray& /*unused*/, std::string& text, const char* pattern) {
-  char* const data = &text[0];
-  const std::size_t length = text.size();
-  const char first = pattern[0];
-  std::size_t write = 0;
-  std::size_t read = 0;
-  for (; read + 8 <= length; read += 8) {  // unrolled: no loop test per byte
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < 8; ++i) {
-      const char byte = data[read + i];
-      data[write] = byte;
-      write += byte != first;
-    }
-  }
-  for (; read < length; ++read) {
-    data[write] = data[read];
-    write += data[read] != first;
-  }
-  text.resize(write);
-}
-
 void stripLibrary(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
   strip(text);
 }
-
-void stripBoost(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
-  boost::trim_if(text, boost::is_any_of(" "));
+template <void (*kFunction)(std::string&)>
+void stripOther(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
+  kFunction(text);
 }
 
-void stripAbsl(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
-  absl::string_view kept(text);
-  while (absl::ConsumePrefix(&kept, " ")) {
+// Puts the bytes of `text` in the first 16 of a 64-byte line, in every case
+// alike: what memchr and memmove cost depends on where a text begins, and
+// the heap would otherwise place each case's text elsewhere. A text kept in
+// the string itself stays where it is.
+void alignText(std::string& text) {
+  const auto offset = [&text] { return reinterpret_cast<std::uintptr_t>(text.data()) % 64; };
+  std::vector<std::string> held;  // the blocks tried, until the end
+  for (int tries = 0; tries < 256 && offset() >= 16 && text.size() > kInlineCapacity; ++tries) {
+    held.emplace_back(text.data(), text.size());
+    text.swap(held.back());
   }
-  while (absl::ConsumeSuffix(&kept, " ")) {
-  }
-  if (kept.size() != text.size()) text.assign(kept.data(), kept.size());
 }
 
-void stripReference(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
-  reference::strip(text);
-}
-
-// The strip floor: reads the blanks at both ends and the first byte past
-// them, moves the kept bytes to the front once and sets the new length.
-void stripFloor(SambaArray& /*unused*/, std::string& text, const char* /*unused*/) {
-  const std::string& given = text;
-  const char* const data = given.data();
-  std::size_t first = 0;
-  std::size_t last = given.size();
-  while (first != last && data[first] == ' ') ++first;
-  while (last != first && data[last - 1] == ' ') --last;
-  if (first == 0 && last == given.size()) return;
-  std::memmove(&text[0], data + first, last - first);
-  text.resize(last - first);
-}
-
-bool isFloor(Edit edit) {
-  return edit == removeCharsFloorScan || edit == removeCharsFloorBytes || edit == stripFloor;
-}
-
-template <Edit kEdit>
+template <Edit kEdit, Role kRole>
 class EditCase : public Fixture {
  public:
   EditCase(const std::string& input, const char* pattern)
-      : original(input), text(input.data(), input.size()), pattern(pattern) {
+      : original(input), text(input.data(), input.size()), pattern(pattern ? pattern : "") {
     bytes = input.size();
-    if (kEdit == removeCharsLibrary || kEdit == stripLibrary || isFloor(kEdit)) allocationGoal = 0;
+    if (kRole != Role::kPeer) allocationGoal = 0;
+    alignText(text);
   }
   void restore() override { text.assign(original.data(), original.size()); }
-  void run() override { kEdit(unused, text, pattern); }
+  void run() override { kEdit(unused, text, patternOrNull()); }
   const char* disagreement() override {
-    if (isFloor(kEdit)) return nullptr;
+    if (kRole == Role::kFloor) return nullptr;
     std::string expected = original;
-    if (pattern != nullptr) {
-      reference::removeChars(expected, pattern);
+    if (patternOrNull() != nullptr) {
+      reference::removeChars(expected, pattern.c_str());
     } else {
       reference::strip(expected);
     }
     restore();
-    kEdit(unused, text, pattern);
+    kEdit(unused, text, patternOrNull());
     const bool agrees = text == expected;
     restore();
     return unless(agrees, "text differs");
   }
 
  private:
+  const char* patternOrNull() const { return pattern.empty() ? nullptr : pattern.c_str(); }
   const std::string original;
   std::string text;
-  const char* const pattern;
+  const std::string pattern;
   SambaArray unused;
 };
 
-template <Edit kEdit, bool kDense>
+template <Edit kEdit, Role kRole, bool kDense>
 Fixture* removeChars(const long* arguments) {
-  return new EditCase<kEdit>(removeCharsText(arguments[0], arguments[1], kDense),
-                             arguments[1] == 1 ? "-" : "--");
+  return new EditCase<kEdit, kRole>(removeCharsText(arguments[0], arguments[1], kDense),
+                                    arguments[1] == 1 ? "-" : "--");
 }
-template <Edit kEdit>
+template <Edit kEdit, Role kRole>
 Fixture* sparse(const long* arguments) {
-  return removeChars<kEdit, false>(arguments);
+  return removeChars<kEdit, kRole, false>(arguments);
 }
-template <Edit kEdit>
+template <Edit kEdit, Role kRole>
 Fixture* dense(const long* arguments) {
-  return removeChars<kEdit, true>(arguments);
+  return removeChars<kEdit, kRole, true>(arguments);
 }
 
-template <Edit kEdit>
+// On a typed setting: a blank, which every such text holds; ", " (or, with
+// one field, the text's first two bytes); ";" and ",,", which none holds,
+// though the second begins with a byte that most do.
+std::string typedPattern(const std::string& text, long patternBytes, bool hit) {
+  if (!hit) return patternBytes == 1 ? ";" : ",,";
+  if (patternBytes == 1) return " ";
+  return text.find(", ") != std::string::npos || text.size() < 2 ? ", " : text.substr(0, 2);
+}
+template <Edit kEdit, Role kRole, bool kHit>
+Fixture* typedRemoveChars(const long* arguments) {
+  const std::string text = typedText(arguments[0], arguments[1]);
+  return new EditCase<kEdit, kRole>(text, typedPattern(text, arguments[2], kHit).c_str());
+}
+
+template <Edit kEdit, Role kRole>
 Fixture* makeStrip(const long* arguments) {
-  return new EditCase<kEdit>(stripText(arguments[0], arguments[1]), nullptr);
+  return new EditCase<kEdit, kRole>(stripText(arguments[0], arguments[1]), nullptr);
 }
 
 // What the driver's call of run() costs by itself, taken off every count.
@@ -623,18 +526,38 @@ Fixture* make(const long* arguments) {
   return new Case(arguments);
 }
 
+using bench::floors::removeCharsBytes;
+using bench::floors::removeCharsPattern;
+using bench::floors::removeCharsScan;
+using bench::peers::removeCharsEraseRemove;
+using bench::peers::removeCharsReference;
+constexpr Role kLib = Role::kLibrary;
+constexpr Role kFloor = Role::kFloor;
+constexpr Role kPeer = Role::kPeer;
+
+template <Edit kEdit, Role kRole>
+Fixture* typedHit(const long* arguments) {
+  return typedRemoveChars<kEdit, kRole, true>(arguments);
+}
+template <Edit kEdit, Role kRole>
+Fixture* typedMiss(const long* arguments) {
+  return typedRemoveChars<kEdit, kRole, false>(arguments);
+}
+
 const bench::Subject kSubjects[] = {
     {"baseline", "empty", Shapes::kNone, make<Empty>},
 
-    {"parse", "library", Shapes::kList, make<ParseCase<SambaArray, parseLibrary>>},
+    {"parse", "library", Shapes::kList, make<ParseCase<Parsed, parseLibrary>>},
     {"parse", "floor", Shapes::kList, make<ParseFloor<false>>},
-    {"parse", "istringstream", Shapes::kList, make<ParseCase<Elements, parseIstringstream>>},
-    {"parse", "boost", Shapes::kList, make<ParseCase<Elements, parseBoost>>},
-    {"parse", "absl", Shapes::kList, make<ParseCase<Elements, parseAbsl>>},
-    {"parse", "reference", Shapes::kList, make<ParseCase<Elements, parseReference>>},
+    {"parse", "istringstream", Shapes::kList,
+     make<ParseCase<Elements, bench::peers::parseIstringstream>>},
+    {"parse", "boost", Shapes::kList, make<ParseCase<Elements, bench::peers::parseBoost>>},
+    {"parse", "absl", Shapes::kList, make<ParseCase<Elements, bench::peers::parseAbsl>>},
+    {"parse", "reference", Shapes::kList, make<ParseCase<Elements, bench::peers::parseReference>>},
 
-    {"splitArrayStr", "library", Shapes::kList, make<SplitCase>},
+    {"splitArrayStr", "library", Shapes::kList, make<SplitCase<kLib>>},
     {"splitArrayStr", "floor", Shapes::kList, make<ParseFloor<true>>},
+    {"splitArrayStr", "reference", Shapes::kList, make<SplitCase<kPeer>>},
 
     {"toString", "library", Shapes::kList, make<RenderCase<renderLibrary>>},
     {"toString", "floor", Shapes::kList, make<RenderFloor>},
@@ -642,37 +565,95 @@ const bench::Subject kSubjects[] = {
     {"toString", "StrJoin", Shapes::kList, make<RenderCase<renderStrJoin>>},
     {"toString", "reference", Shapes::kList, make<RenderCase<renderReference>>},
 
-    {"toArray", "library", Shapes::kList, make<ToArrayCase>},
-    {"toArray", "floor", Shapes::kList, make<ToArrayFloor>},
+    {"toArray", "library", Shapes::kList, make<ToArrayCase<kLib>>},
+    {"toArray", "floor", Shapes::kList, make<ToArrayCase<kFloor>>},
+    {"toArray", "strdup", Shapes::kList, make<ToArrayCase<kPeer>>},
 
-    {"isPresent/last", "library", Shapes::kList, make<FindCase<findLibrary, true>>},
-    {"isPresent/last", "std::find", Shapes::kList, make<FindCase<findStd, true>>},
-    {"isPresent/miss", "library", Shapes::kList, make<FindCase<findLibrary, false>>},
-    {"isPresent/miss", "std::find", Shapes::kList, make<FindCase<findStd, false>>},
-    {"remove/last", "library", Shapes::kList, make<RemoveCase<removeLibrary, true>>},
-    {"remove/last", "list::remove", Shapes::kList, make<RemoveCase<removeStd, true>>},
-    {"remove/miss", "library", Shapes::kList, make<RemoveCase<removeLibrary, false>>},
-    {"remove/miss", "list::remove", Shapes::kList, make<RemoveCase<removeStd, false>>},
+    {"add", "library", Shapes::kList, make<AddCase<kLib>>},
+    {"add", "floor", Shapes::kList, make<AddCase<kFloor>>},
+    {"add", "push_back", Shapes::kList, make<AddCase<kPeer>>},
+
+    {"isPresent/last", "library", Shapes::kList, make<FindCase<findLibrary, kLib, true>>},
+    {"isPresent/last", "floor.bytes", Shapes::kList, make<FindCase<findFloorBytes, kFloor, true>>},
+    {"isPresent/last", "floor.memcmp", Shapes::kList,
+     make<FindCase<findFloorMemcmp, kFloor, true>>},
+    {"isPresent/last", "std::find", Shapes::kList, make<FindCase<findStd, kPeer, true>>},
+    {"isPresent/miss", "library", Shapes::kList, make<FindCase<findLibrary, kLib, false>>},
+    {"isPresent/miss", "floor.bytes", Shapes::kList, make<FindCase<findFloorBytes, kFloor, false>>},
+    {"isPresent/miss", "floor.memcmp", Shapes::kList,
+     make<FindCase<findFloorMemcmp, kFloor, false>>},
+    {"isPresent/miss", "std::find", Shapes::kList, make<FindCase<findStd, kPeer, false>>},
+    {"remove/last", "library", Shapes::kList, make<RemoveCase<removeLibrary, kLib, true>>},
+    {"remove/last", "floor.bytes", Shapes::kList, make<RemoveCase<removeFloorBytes, kFloor, true>>},
+    {"remove/last", "floor.memcmp", Shapes::kList,
+     make<RemoveCase<removeFloorMemcmp, kFloor, true>>},
+    {"remove/last", "list::remove", Shapes::kList, make<RemoveCase<removeStd, kPeer, true>>},
+    {"remove/miss", "library", Shapes::kList, make<RemoveCase<removeLibrary, kLib, false>>},
+    {"remove/miss", "floor.bytes", Shapes::kList,
+     make<RemoveCase<removeFloorBytes, kFloor, false>>},
+    {"remove/miss", "floor.memcmp", Shapes::kList,
+     make<RemoveCase<removeFloorMemcmp, kFloor, false>>},
+    {"remove/miss", "list::remove", Shapes::kList, make<RemoveCase<removeStd, kPeer, false>>},
 
     {"size", "library", Shapes::kElements, make<SizeCase<sizeLibrary>>},
+    {"size", "floor", Shapes::kElements, make<SizeCase<sizeFloor>>},
     {"size", "std::distance", Shapes::kElements, make<SizeCase<sizeDistance>>},
 
-    {"removeChars/sparse", "library", Shapes::kRemoveChars, sparse<removeCharsLibrary>},
-    {"removeChars/sparse", "floor.scan", Shapes::kRemoveChars, sparse<removeCharsFloorScan>},
-    {"removeChars/sparse", "floor.bytes", Shapes::kRemoveChars, sparse<removeCharsFloorBytes>},
-    {"removeChars/sparse", "erase-remove", Shapes::kRemoveChars, sparse<removeCharsEraseRemove>},
-    {"removeChars/sparse", "reference", Shapes::kRemoveChars, sparse<removeCharsReference>},
-    {"removeChars/dense", "library", Shapes::kRemoveChars, dense<removeCharsLibrary>},
-    {"removeChars/dense", "floor.scan", Shapes::kRemoveChars, dense<removeCharsFloorScan>},
-    {"removeChars/dense", "floor.bytes", Shapes::kRemoveChars, dense<removeCharsFloorBytes>},
-    {"removeChars/dense", "erase-remove", Shapes::kRemoveChars, dense<removeCharsEraseRemove>},
-    {"removeChars/dense", "reference", Shapes::kRemoveChars, dense<removeCharsReference>},
+    {"removeChars/sparse", "library", Shapes::kRemoveChars, sparse<removeCharsLibrary, kLib>},
+    {"removeChars/sparse", "floor.scan", Shapes::kRemoveChars,
+     sparse<removeCharsOther<removeCharsScan>, kFloor>},
+    {"removeChars/sparse", "floor.bytes", Shapes::kRemoveChars,
+     sparse<removeCharsOther<removeCharsBytes>, kFloor>},
+    {"removeChars/sparse", "floor.pattern", Shapes::kRemoveChars,
+     sparse<removeCharsOther<removeCharsPattern>, kFloor>},
+    {"removeChars/sparse", "erase-remove", Shapes::kRemoveChars,
+     sparse<removeCharsOther<removeCharsEraseRemove>, kPeer>},
+    {"removeChars/sparse", "reference", Shapes::kRemoveChars,
+     sparse<removeCharsOther<removeCharsReference>, kPeer>},
 
-    {"strip", "library", Shapes::kStrip, makeStrip<stripLibrary>},
-    {"strip", "floor", Shapes::kStrip, makeStrip<stripFloor>},
-    {"strip", "boost", Shapes::kStrip, makeStrip<stripBoost>},
-    {"strip", "absl", Shapes::kStrip, makeStrip<stripAbsl>},
-    {"strip", "reference", Shapes::kStrip, makeStrip<stripReference>},
+    {"removeChars/dense", "library", Shapes::kRemoveChars, dense<removeCharsLibrary, kLib>},
+    {"removeChars/dense", "floor.scan", Shapes::kRemoveChars,
+     dense<removeCharsOther<removeCharsScan>, kFloor>},
+    {"removeChars/dense", "floor.bytes", Shapes::kRemoveChars,
+     dense<removeCharsOther<removeCharsBytes>, kFloor>},
+    {"removeChars/dense", "floor.pattern", Shapes::kRemoveChars,
+     dense<removeCharsOther<removeCharsPattern>, kFloor>},
+    {"removeChars/dense", "erase-remove", Shapes::kRemoveChars,
+     dense<removeCharsOther<removeCharsEraseRemove>, kPeer>},
+    {"removeChars/dense", "reference", Shapes::kRemoveChars,
+     dense<removeCharsOther<removeCharsReference>, kPeer>},
+
+    {"removeChars/hit", "library", Shapes::kTypedRemoveChars, typedHit<removeCharsLibrary, kLib>},
+    {"removeChars/hit", "floor.scan", Shapes::kTypedRemoveChars,
+     typedHit<removeCharsOther<removeCharsScan>, kFloor>},
+    {"removeChars/hit", "floor.bytes", Shapes::kTypedRemoveChars,
+     typedHit<removeCharsOther<removeCharsBytes>, kFloor>},
+    {"removeChars/hit", "floor.pattern", Shapes::kTypedRemoveChars,
+     typedHit<removeCharsOther<removeCharsPattern>, kFloor>},
+    {"removeChars/hit", "erase-remove", Shapes::kTypedRemoveChars,
+     typedHit<removeCharsOther<removeCharsEraseRemove>, kPeer>},
+    {"removeChars/hit", "reference", Shapes::kTypedRemoveChars,
+     typedHit<removeCharsOther<removeCharsReference>, kPeer>},
+
+    {"removeChars/miss", "library", Shapes::kTypedRemoveChars, typedMiss<removeCharsLibrary, kLib>},
+    {"removeChars/miss", "floor.scan", Shapes::kTypedRemoveChars,
+     typedMiss<removeCharsOther<removeCharsScan>, kFloor>},
+    {"removeChars/miss", "floor.bytes", Shapes::kTypedRemoveChars,
+     typedMiss<removeCharsOther<removeCharsBytes>, kFloor>},
+    {"removeChars/miss", "floor.pattern", Shapes::kTypedRemoveChars,
+     typedMiss<removeCharsOther<removeCharsPattern>, kFloor>},
+    {"removeChars/miss", "erase-remove", Shapes::kTypedRemoveChars,
+     typedMiss<removeCharsOther<removeCharsEraseRemove>, kPeer>},
+    {"removeChars/miss", "reference", Shapes::kTypedRemoveChars,
+     typedMiss<removeCharsOther<removeCharsReference>, kPeer>},
+
+    {"strip", "library", Shapes::kStrip, makeStrip<stripLibrary, kLib>},
+    {"strip", "floor", Shapes::kStrip, makeStrip<stripOther<bench::floors::strip>, kFloor>},
+    {"strip", "erase", Shapes::kStrip, makeStrip<stripOther<bench::peers::stripErase>, kPeer>},
+    {"strip", "boost", Shapes::kStrip, makeStrip<stripOther<bench::peers::stripBoost>, kPeer>},
+    {"strip", "absl", Shapes::kStrip, makeStrip<stripOther<bench::peers::stripAbsl>, kPeer>},
+    {"strip", "reference", Shapes::kStrip,
+     makeStrip<stripOther<bench::peers::stripReference>, kPeer>},
 };
 
 }  // namespace

@@ -41,19 +41,25 @@ class Fixture {
 
 // The inputs an operation is measured on; the driver turns each into
 // Google Benchmark arguments.
+// The list shapes come twice: as toString writes the text, and as a person
+// types a setting (the third argument says which).
 enum class Shapes {
-  kNone,         // no argument
-  kList,         // elements (1 to 4096) x bytes per field (8 or 32)
-  kElements,     // elements (1 to 4096) of 8 bytes
-  kRemoveChars,  // text bytes (64 to 32768) x pattern bytes (1 or 2)
-  kStrip,        // text bytes (12 or 64) x blanks at each end (0 or 2)
+  kNone,              // no argument
+  kList,              // elements (1 to 4096) x bytes per field (8 or 32); typed:
+                      // the settings' sizes, none to 16 elements
+  kElements,          // elements (1 to 4096) of 8 bytes; typed: as kList
+  kRemoveChars,       // text bytes (64 to 32768) x pattern bytes (1 or 2)
+  kTypedRemoveChars,  // a typed setting (as kList) x pattern bytes (1 or 2)
+  kStrip,             // text bytes (12 or 64) x blanks at each end (0 or 2)
 };
 
 struct Subject {
   const char* operation;       // e.g. "parse", "removeChars/dense"
   const char* implementation;  // "library", "floor", or a peer's name
   Shapes shapes;
-  // A new fixture for the arguments of one shape, owned by the caller.
+  // A new fixture for the arguments of one shape, owned by the caller: for
+  // the list shapes elements, bytes and whether typed (0 or 1); for the typed
+  // removeChars elements, bytes and pattern bytes.
   Fixture* (*make)(const long* arguments);
 };
 
