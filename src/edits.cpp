@@ -7,7 +7,6 @@
 // allocation that a change of a shared text needs happens in a call that
 // reports failure by throwing, before any byte has moved.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -21,103 +20,190 @@ void strip(std::string& text) {
   const char* last = data + given.size();
   orvandel::trimBlanks(first, last);
   const auto keepFrom = static_cast<std::size_t>(first - data);
-  const auto keepTo = static_cast<std::size_t>(last - data);
-  // The first erase is the only one that may allocate; if it throws, the text
-  // is as it was. Cutting the tail first leaves less to move for the second.
-  if (keepTo != given.size()) text.erase(keepTo);
-  if (keepFrom != 0) text.erase(0, keepFrom);
+  const auto kept = static_cast<std::size_t>(last - first);
+  if (kept == given.size()) return;
+  // Non-const operator[], not data(): it is the only step that may allocate
+  // (unsharing a shared buffer) and it may throw, before any byte has moved.
+  // Then one move and the new length, which shortens and allocates nothing.
+  char* const out = &text[0];  // NOLINT(readability-container-data-pointer)
+  if (keepFrom != 0) std::memmove(out, out + keepFrom, kept);
+  text.erase(kept);
 }
 
 namespace {
 
-// A one-byte pattern: every byte equal to it goes. memchr jumps to the next
-// one; from there the bytes go eight at a time, each stored and the write
-// position advanced unless it is the pattern, without a branch, until eight
-// pass with none (bench/README.md, removeChars). Returns the kept length.
-std::size_t removeByte(char* data, std::size_t length, char byte, std::size_t scan) {
-  constexpr std::size_t kBlock = 8;
-  std::size_t write = scan;
-  while (scan < length) {
-    const void* found = std::memchr(data + scan, byte, length - scan);
-    if (found == nullptr) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (write != scan) std::memmove(data + write, data + scan, at - scan);
-    write += at - scan;
-    scan = at + 1;  // the byte found is erased
-    for (bool erased = true; erased && scan + kBlock <= length; scan += kBlock) {
-      const std::size_t blockStart = write;
-#pragma GCC unroll 8
-      for (std::size_t i = 0; i < kBlock; ++i) {
-        data[write] = data[scan + i];
-        write += data[scan + i] != byte ? 1 : 0;
-      }
-      erased = write != blockStart + kBlock;
-    }
+// What removeChars looks for: where the next match begins, and whether one
+// begins at a given place. Both read the text only. A place's key holds the
+// bytes a match is first tested on, the place's own byte in its low eight
+// bits, so that the blocks below read each byte once.
+
+unsigned byteAt(const char* place) { return static_cast<unsigned char>(*place); }
+
+// A one-byte pattern: memchr finds it.
+struct OneByte {
+  char byte;
+  static unsigned key(const char* place) { return byteAt(place); }
+  bool matches(unsigned key, const char* /*place*/) const { return key == byteAt(&byte); }
+  const char* next(const char* from, const char* stop) const {
+    return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(stop - from)));
   }
-  std::memmove(data + write, data + scan, length - scan);
+};
+
+// memchr finds the candidates, places of the pattern's first byte.
+template <class Matcher>
+const char* nextMatch(const Matcher& matcher, const char* from, const char* stop) {
+  while (from != stop) {
+    const auto* candidate = static_cast<const char*>(
+        std::memchr(from, matcher.first, static_cast<std::size_t>(stop - from)));
+    if (candidate == nullptr || matcher.matches(Matcher::key(candidate), candidate)) {
+      return candidate;
+    }
+    from = candidate + 1;
+  }
+  return nullptr;
+}
+
+// A two-byte pattern: both bytes in the key, compared at once.
+struct TwoBytes {
+  char first;
+  unsigned head;
+  static unsigned key(const char* place) { return byteAt(place) | byteAt(place + 1) << 8U; }
+  bool matches(unsigned key, const char* /*place*/) const { return key == head; }
+  const char* next(const char* from, const char* stop) const {
+    return nextMatch(*this, from, stop);
+  }
+};
+
+// A longer one: its first two bytes so, then the rest by memcmp.
+struct Longer : TwoBytes {
+  const char* rest;
+  std::size_t restLength;
+  bool matches(unsigned key, const char* place) const {
+    return key == head && std::memcmp(place + 2, rest, restLength) == 0;
+  }
+  const char* next(const char* from, const char* stop) const {
+    return nextMatch(*this, from, stop);
+  }
+};
+
+constexpr std::size_t kBlock = 8;
+
+// One block of places from `in`: each byte stored at `out` and `out`
+// advanced unless a match begins there, without a branch. Returns `out`.
+template <class Matcher>
+char* eraseBlock(char* out, const char* in, const Matcher& matcher) {
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    const unsigned key = Matcher::key(in + i);
+    const bool match = matcher.matches(key, in + i);
+    *out = static_cast<char>(key);
+    out += match ? 0 : 1;
+  }
+  return out;
+}
+
+// memmove for runs of a block or more; shorter ones cost less in line.
+void moveDown(char* to, const char* from, std::size_t bytes) {
+  if (bytes >= kBlock) {
+    std::memmove(to, from, bytes);
+    return;
+  }
+  for (std::size_t i = 0; i < bytes; ++i) to[i] = from[i];
+}
+
+// Erases the first byte of every match that begins in data[0, stop), the
+// first of them at `first`; returns the kept length. Kept bytes move down in
+// one pass; matching only reads bytes at or after the scan position, which
+// the move has not overwritten yet. That is exactly what erasing one byte
+// and searching again from the same place finds, without its quadratic cost.
+//
+// Two speeds, because neither alone is good on every text (bench/README.md,
+// removeChars): from match to match with memchr and memmove while matches
+// are far apart, and once two in a row follow within a block of the one
+// before, blocks (eraseBlock), two at a time, until two hold none; when that
+// reaches the end, the last places go by blocks and one at a time. The
+// matcher is a copy: the bytes stored cannot alias it.
+template <class Matcher>
+std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::size_t first,
+                         const Matcher matcher) {
+  std::size_t write = first;
+  std::size_t scan = first + 1;  // the first match's byte is erased
+  bool wasNear = false;
+  for (;;) {
+    const char* const found = matcher.next(data + scan, data + stop);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(found - data);
+    moveDown(data + write, data + scan, at - scan);
+    write += at - scan;
+    const bool near = at - scan < kBlock;
+    scan = at + 1;
+    if (!near || !wasNear) {
+      wasNear = near;
+      continue;
+    }
+    wasNear = false;
+    bool erased = true;
+    for (; erased && scan + 2 * kBlock <= stop; scan += 2 * kBlock) {
+      char* const out = eraseBlock(data + write, data + scan, matcher);
+      const auto end =
+          static_cast<std::size_t>(eraseBlock(out, data + scan + kBlock, matcher) - data);
+      erased = end != write + 2 * kBlock;
+      write = end;
+    }
+    if (!erased) continue;
+    // Dense up to the last places: they go the same way.
+    for (; scan + kBlock <= stop; scan += kBlock) {
+      write = static_cast<std::size_t>(eraseBlock(data + write, data + scan, matcher) - data);
+    }
+    for (; scan < stop; ++scan) {
+      const unsigned key = Matcher::key(data + scan);
+      const bool match = matcher.matches(key, data + scan);
+      data[write] = static_cast<char>(key);
+      write += match ? 0 : 1;
+    }
+    break;
+  }
+  moveDown(data + write, data + scan, length - scan);
   return write + length - scan;
+}
+
+// Finds the first match through a const reference: a text without one is
+// never touched, and with the legacy flavour's copy-on-write string the one
+// allocation that a change of a shared text needs happens before any byte
+// has moved.
+template <class Matcher>
+void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
+  const std::string& given = text;
+  const char* const found = matcher.next(given.data(), given.data() + stop);
+  if (found == nullptr) return;
+  const auto first = static_cast<std::size_t>(found - given.data());
+  // Non-const operator[], not data(): unsharing a shared buffer may throw
+  // here, leaving the text as it was; the noexcept data() could not.
+  char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
+  text.erase(eraseMatches(data, given.size(), stop, first, matcher));
 }
 
 }  // namespace
 
 // Erases the first character of every occurrence of `pattern` in the text as
-// given. Kept bytes move down in one pass; matching only reads bytes at or
-// after the scan position, which the move has not overwritten yet. That is
-// exactly what erasing one character and searching again from the same
-// place finds, without its quadratic cost.
-//
-// A one-byte pattern goes to removeByte. Longer ones take two speeds,
-// because neither alone is good on every text: memchr and memmove win where
-// first bytes are rare, a byte loop where they are dense (bench/README.md,
-// removeChars). So the loop below goes byte by byte while first bytes keep
-// turning up, and jumps once kStretch bytes have passed without one.
+// given. The pattern's length is counted in line: patterns are a few bytes,
+// for which strlen's call costs more than the count (bench/README.md,
+// removeChars).
 void SambaArray::removeChars(std::string& text, const char* pattern) {
-  if (pattern == nullptr || *pattern == '\0') return;
-  const std::size_t patternLength = std::strlen(pattern);
   const std::size_t length = text.size();
-  const std::size_t firstMatch =
-      static_cast<const std::string&>(text).find(pattern, 0, patternLength);
-  if (firstMatch == std::string::npos) return;
-
-  // Non-const operator[], not data(): unsharing a shared buffer may throw
-  // here, leaving the text as it was; the noexcept data() could not.
-  char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
-  if (patternLength == 1) {
-    text.resize(removeByte(data, length, pattern[0], firstMatch));
+  if (pattern == nullptr || pattern[0] == '\0' || length == 0) return;
+  if (pattern[1] == '\0') {
+    eraseIn(text, length, OneByte{pattern[0]});
     return;
   }
-  constexpr std::size_t kStretch = 8;
-  const char first = pattern[0];
+  std::size_t patternLength = 2;
+  while (pattern[patternLength] != '\0') ++patternLength;
+  if (patternLength > length) return;
+  const TwoBytes two{pattern[0], TwoBytes::key(pattern)};
   const std::size_t stop = length - patternLength + 1;  // matches begin below
-  std::size_t scan = firstMatch;
-  std::size_t write = firstMatch;
-  while (scan < stop) {
-    const void* candidate = std::memchr(data + scan, first, stop - scan);
-    const std::size_t at =
-        candidate != nullptr ? static_cast<std::size_t>(static_cast<const char*>(candidate) - data)
-                             : stop;
-    if (write != scan) std::memmove(data + write, data + scan, at - scan);
-    write += at - scan;
-    scan = at;
-
-    // Compared inline: a memcmp call per candidate would cost more than
-    // the two or three bytes it compares.
-    std::size_t stretchEnd = std::min(scan + kStretch, stop);
-    while (scan < stretchEnd) {
-      const char byte = data[scan];
-      if (byte == first) {
-        stretchEnd = std::min(scan + kStretch, stop);
-        std::size_t matched = 1;
-        while (matched < patternLength && data[scan + matched] == pattern[matched]) ++matched;
-        if (matched == patternLength) {
-          ++scan;  // erased: not copied down
-          continue;
-        }
-      }
-      data[write++] = byte;
-      ++scan;
-    }
+  if (patternLength == 2) {
+    eraseIn(text, stop, two);
+  } else {
+    eraseIn(text, stop, Longer{two, pattern + 2, patternLength - 2});
   }
-  std::memmove(data + write, data + scan, length - scan);
-  text.resize(write + length - scan);
 }

@@ -10,53 +10,79 @@
 namespace {
 
 // Copies one element, whole or cut at its first NUL; returns the end.
-char* writeElement(char* out, const std::string& element, bool cutAtNul) {
-  const std::size_t bytes = cutAtNul ? std::strlen(element.c_str()) : element.size();
-  std::memcpy(out, element.data(), bytes);
-  return out + bytes;
+template <bool kCutAtNul>
+char* writeElement(char* out, const std::string& element) {
+  const std::size_t bytes = kCutAtNul ? std::strlen(element.c_str()) : element.size();
+  return static_cast<char*>(mempcpy(out, element.data(), bytes));
 }
 
 // Writes the elements with ", " between neighbours; returns the end. The
-// first element goes before the loop, so that the loop tests for nothing but
-// its end (bench/README.md, toString).
-char* writeElements(const std::list<std::string>& elements, char* out, bool cutAtNul) {
+// list is not empty. The first element goes before the loop, so that the
+// loop tests for nothing but its end, and mempcpy returns the end, so that
+// nothing but the node outlives its call (bench/README.md, toString).
+template <bool kCutAtNul>
+char* writeElements(const std::list<std::string>& elements, char* out) {
   auto element = elements.begin();
-  if (element == elements.end()) return out;
-  out = writeElement(out, *element, cutAtNul);
+  out = writeElement<kCutAtNul>(out, *element);
   for (++element; element != elements.end(); ++element) {
     out[0] = ',';
     out[1] = ' ';
-    out = writeElement(out + 2, *element, cutAtNul);
+    out = writeElement<kCutAtNul>(out + 2, *element);
   }
   return out;
 }
 
-}  // namespace
+// Results of up to this many bytes are made in a buffer on the stack and
+// copied into the string once: the C++11 string keeps them in itself, and
+// its fill and the calls of the general path would cost more than the
+// copies; for so few bytes a loop finds a NUL for less than memchr's call
+// (bench/README.md, toString).
+constexpr std::size_t kSmall = 15;
 
-std::string SambaArray::toString() {
-  // One allocation, sized from the elements' lengths and filled in place:
-  // growing by += would reallocate about log2(length) times. Elements are
-  // cut at their first NUL. Rather than a strlen per element, one memchr
-  // over the whole result tells whether any element holds one (bench/README.md,
-  // toString); only then are the elements written again, cut, into the same
-  // buffer, which cutting can only shorten.
-  std::size_t length = 1;
-  for (const std::string& element : elementList) length += element.size() + 2;
-  if (!elementList.empty()) length -= 2;  // no separator before the first element
+// Out of line, so that the other calls do not set up its frame.
+[[gnu::noinline]] std::string renderSmall(const std::list<std::string>& elements,
+                                          std::size_t length) {
+  char text[kSmall];
+  text[0] = ' ';
+  writeElements<false>(elements, text + 1);
+  std::size_t kept = 0;
+  while (kept != length && text[kept] != '\0') ++kept;
+  if (kept != length) {
+    kept = static_cast<std::size_t>(writeElements<true>(elements, text + 1) - text);
+  }
+  return {text, kept};
+}
 
+// One allocation, sized from the elements' lengths and filled in place:
+// growing by += would reallocate about log2(length) times. Elements are cut
+// at their first NUL. Rather than a strlen per element, one memchr over the
+// whole result tells whether any element holds one (bench/README.md,
+// toString); only then are the elements written again, cut, into the same
+// buffer, which cutting can only shorten.
+std::string renderLarge(const std::list<std::string>& elements, std::size_t length) {
   std::string rendered(length, ' ');
   // operator[] rather than data(), as everywhere a text is written: with the
   // copy-on-write string the non-const data() is noexcept.
   char* const text = &rendered[0];  // NOLINT(readability-container-data-pointer)
-  writeElements(elementList, text + 1, false);
+  writeElements<false>(elements, text + 1);
   const char* end = text + length;
-  if (std::memchr(text, '\0', length) != nullptr) end = writeElements(elementList, text + 1, true);
+  if (std::memchr(text, '\0', length) != nullptr) end = writeElements<true>(elements, text + 1);
   // Also when nothing was cut: after &rendered[0] a copy-on-write string
   // stays unshareable, so that every copy the caller made would allocate,
   // until it is changed; erasing at the end is such a change and allocates
   // nothing.
   rendered.erase(static_cast<std::size_t>(end - text));
   return rendered;
+}
+
+}  // namespace
+
+std::string SambaArray::toString() {
+  if (elementList.empty()) return " ";
+  std::size_t length = 1;
+  for (const std::string& element : elementList) length += element.size() + 2;
+  length -= 2;  // no separator before the first element
+  return length <= kSmall ? renderSmall(elementList, length) : renderLarge(elementList, length);
 }
 
 char** SambaArray::toArray() {

@@ -9,6 +9,7 @@
 #ifndef ORVANDEL_SRC_TEXT_H
 #define ORVANDEL_SRC_TEXT_H
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -25,8 +26,14 @@ inline void trimBlanks(const char*& first, const char*& last) {
 }
 
 // Equal length and equal bytes: no folding, no trimming, NUL is a byte.
+// The first bytes are tested in line before memcmp compares them all: most
+// texts of the same length differ there, and a call costs more than the
+// test (bench/README.md, isPresent). An empty text's first byte is its
+// terminating NUL, which the const operator[] may read.
 inline bool sameBytes(const std::string& left, const std::string& right) {
-  return left.size() == right.size() && std::memcmp(left.data(), right.data(), left.size()) == 0;
+  const std::size_t length = right.size();
+  return left.size() == length && left[0] == right[0] &&
+         std::memcmp(left.data(), right.data(), length) == 0;
 }
 
 }  // namespace orvandel
