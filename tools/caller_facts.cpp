@@ -80,9 +80,7 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
     facts.needsLibrary |= needed == libraryFile;
     facts.needsLibcxx |= startsWith(needed, "libc++.so");
   }
-  const bool signOfLibcxx =
-      facts.needsLibcxx || facts.interfaceNames.libcxx > 0 || facts.otherNames.libcxx > 0;
-  if (!facts.usedNames.empty() && !signOfLibcxx) {
+  if (!facts.usedNames.empty() && !facts.showsLibcxx()) {
     facts.dwarf = dwarfOf(path, file, contents, debugRoot);
   }
   return facts;

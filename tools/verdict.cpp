@@ -120,7 +120,7 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   // libc++'s names of the class without a string equal libstdc++'s, and its
   // begin, end and toString equal the legacy flavour's: any sign of libc++
   // comes before what the names seem to say.
-  if (caller.needsLibcxx || caller.interfaceNames.libcxx > 0 || caller.otherNames.libcxx > 0) {
+  if (caller.showsLibcxx()) {
     decision.verdict = Verdict::needsLibstdcxx;
     return decision;
   }

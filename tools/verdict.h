@@ -91,6 +91,11 @@ struct CallerFacts {
   DwarfEvidence dwarf;
   std::vector<std::string> compilers;  // .comment: context only
   std::string buildId;
+
+  // libc++ in DT_NEEDED or in any of its names.
+  [[nodiscard]] bool showsLibcxx() const {
+    return needsLibcxx || interfaceNames.libcxx > 0 || otherNames.libcxx > 0;
+  }
 };
 
 struct LibraryFacts {
