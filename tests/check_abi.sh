@@ -26,9 +26,10 @@ fi
 # as a small diff of it. Another compiler, other options or another abidw
 # may write the same ABI differently: abidiff above is the gate then.
 recordedWith=$(dirname "$record")/recorded-with
+toolchain=$(sh "$(dirname "$record")/toolchain.sh" "$library")
 if cmp -s "$baseline" "$scratch/current.abi"; then
   echo "no ABI change; the recording is identical to the baseline"
-elif sh "$(dirname "$record")/toolchain.sh" "$library" | cmp -s - "$recordedWith"; then
+elif printf '%s\n' "$toolchain" | cmp -s - "$recordedWith"; then
   echo "The ABI is unchanged, but recording it with the toolchain of $recordedWith"
   echo "does not reproduce $baseline byte for byte:"
   diff -u "$baseline" "$scratch/current.abi" | head -n 40
@@ -37,5 +38,5 @@ elif sh "$(dirname "$record")/toolchain.sh" "$library" | cmp -s - "$recordedWith
 else
   echo "no ABI change; the recording differs in form only, as made by another toolchain than"
   echo "$recordedWith names:"
-  sh "$(dirname "$record")/toolchain.sh" "$library"
+  printf '%s\n' "$toolchain"
 fi
