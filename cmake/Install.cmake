@@ -1,6 +1,10 @@
 # Installs the library, its header, a CMake package (Orvandel::Orvandel),
 # orvandel.pc and orvandel-compat. Consumers of the legacy flavour get
 # -D_GLIBCXX_USE_CXX11_ABI=0 from both the package and the .pc file.
+#
+# The build tree is a CMake package too: find_package(Orvandel) with
+# -DOrvandel_DIR=<build tree> gives a consumer the same Orvandel::Orvandel,
+# with the library and the headers where the build keeps them.
 
 include(CMakePackageConfigHelpers)
 
@@ -13,6 +17,10 @@ install(FILES include/orvandel/SambaArray.h ${_orvandel_generated_headers}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvandel COMPONENT development)
 install(EXPORT OrvandelTargets NAMESPACE Orvandel::
   DESTINATION ${ORVANDEL_CMAKE_DIR} COMPONENT development)
+# Beside the OrvandelConfig.cmake below, which includes it from its own
+# directory.
+export(EXPORT OrvandelTargets NAMESPACE Orvandel::
+  FILE "${CMAKE_CURRENT_BINARY_DIR}/OrvandelTargets.cmake")
 
 configure_package_config_file(cmake/OrvandelConfig.cmake.in
   "${CMAKE_CURRENT_BINARY_DIR}/OrvandelConfig.cmake"

@@ -3,7 +3,9 @@
 # against it with find_package and with pkg-config. Each way must hand the
 # consumer the string ABI of the installed flavour, a consumer compiled with
 # the other ABI must be refused at compile time by the header, and the
-# consumer must load the installed library through its rpath.
+# consumer must load the installed library through its rpath. Then the same
+# consumer is built against the build tree itself, with find_package
+# (Orvandel_DIR) and by hand (-I, -L), as the README shows.
 # usage: install_and_consume.sh BUILD-DIR CONSUMER-SOURCE CXX FLAVOUR [TOOLCHAIN-FILE]
 #   FLAVOUR: legacy or cxx11, the flavour of the build
 #   TOOLCHAIN-FILE: given for an i386 build, whose consumer is built with -m32
@@ -60,11 +62,12 @@ runConsumer() {
   ok "$2: runs, compiled with the $abi string ABI and the header of version $version"
 }
 
-# checks that PROGRAM loads libOrvandel.so.0 from the scratch prefix
+# checks that PROGRAM loads libOrvandel.so.0 from the scratch prefix, or the
+# given LIBRARY
 loadsInstalled() {
   loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$1" |
     sed -n 's/^[[:space:]]*libOrvandel\.so\.0 => \([^ ]*\).*/\1/p')
-  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$library")" ]
+  [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "${2:-$library}")" ]
 }
 
 echo "== find_package"
@@ -113,3 +116,20 @@ if "$cxx" $bits $otherAbi $(pc --cflags-only-I) -c -o "$scratch/other.o" "$consu
 fi
 grep -q "#error.*$refusal" "$scratch/other.log" || { cat "$scratch/other.log"; fail "refused, but not by the header's #error naming the $refusal"; }
 ok "compiled with $otherAbi: refused by the header's #error naming the $refusal"
+
+echo "== the build tree"
+# The consumer lives in tests/consumer of the source tree.
+tree=$(cd "$consumer/../.." && pwd)
+built=$build/libOrvandel.so.0
+cmake -S "$consumer" -B "$scratch/tree" -DOrvandel_DIR="$build" \
+  -DCMAKE_CXX_COMPILER="$cxx" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$scratch/tree.log" ||
+  { cat "$scratch/tree.log"; fail "find_package from the build tree: configure"; }
+cmake --build "$scratch/tree" >/dev/null
+runConsumer "$scratch/tree/consumer" "find_package from the build tree"
+loadsInstalled "$scratch/tree/consumer" "$built" || fail "build tree: loads ${loaded:-nothing}, not $built"
+ok "find_package from the build tree: loads $built"
+"$cxx" $bits ${abiDefinition:+-D$abiDefinition} -I "$tree/include" -I "$build/Orvandel-include" \
+  -o "$scratch/consumer-by-hand" "$consumer/main.cpp" -L "$build" -lOrvandel -Wl,-rpath,"$build"
+runConsumer "$scratch/consumer-by-hand" "by hand from the build tree"
+loadsInstalled "$scratch/consumer-by-hand" "$built" || fail "by hand: loads ${loaded:-nothing}, not $built"
+ok "by hand from the build tree (-I include -I $build/Orvandel-include): loads $built"
