@@ -6,6 +6,10 @@ set -eu
 compat=$1
 page=$2
 failed=0
+command -v groff >/dev/null || {
+  echo "FAIL: groff is not installed, and the page cannot be checked without it (apt-get install groff-base)"
+  exit 1
+}
 table=$("$compat" --help | sed -n '/^Verdicts/,/^$/p' | awk '/^  [^ ]/ { print $1, $2 }')
 [ -n "$table" ] || { echo "FAIL: no table of verdicts in --help"; exit 1; }
 # The page writes each hyphen as \-.
