@@ -3,7 +3,7 @@
 // separate debug file, found by build-id.
 //
 //   LibraryFacts library = readLibrary("/usr/lib/i386-linux-gnu/libOrvandel.so.0");
-//   CallerFacts caller = readCaller("/usr/sbin/provider-daemon", "/usr/lib/debug");
+//   CallerFacts caller = readCaller("/usr/lib/provider/provider-daemon", "/usr/lib/debug");
 //   decide(caller, library);
 
 #ifndef ORVANDEL_TOOLS_CALLER_FACTS_H
