@@ -3,8 +3,10 @@
 # types they use, read from the debug information) as the baseline beside
 # this script that the test abi_baseline compares every i386 build with:
 # libOrvandel.so.0.abi for the C++11 flavour, libOrvandel.so.0-legacy.abi
-# for the legacy one. Record again only for an intended change of the ABI,
-# which moves the soname too.
+# for the legacy one. Record again, and commit the baselines with the change
+# that caused them, when abi_baseline asks for it: after an intended change
+# of the ABI (an incompatible one also moves the soname), or when a change
+# that keeps the ABI alters the recording's form (a new source file).
 #
 #   cmake --workflow --preset i386 --fresh && sh abi/record.sh
 #   cmake --workflow --preset i386-legacy-abi --fresh &&
