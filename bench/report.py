@@ -77,6 +77,13 @@ def describe(operation, arguments):
     return "%d x %d B" % numbers
 
 
+def count(value):
+    """An instruction count as the tables show it: three significant figures,
+    so that a change of a few instructions in a large count does not change
+    the table."""
+    return "{:,.0f}".format(float("%.3g" % value))
+
+
 def floor_of(counts, operation, arguments, implementation=None):
     floors = [(value[0], name) for (op, name, args), value in counts.items()
               if op == operation and args == arguments and name.startswith("floor")
@@ -124,13 +131,13 @@ def cells(counts, operation, arguments, implementations):
     peers = ["%s %.2f (%g)" % (name, value[0] / library, value[1])
              for name, value in sorted(implementations.items())
              if name != "library" and not name.startswith("floor")]
-    floor_text = "{:,.0f}".format(floor[0]) + (
+    floor_text = count(floor[0]) + (
         " (%s)" % floor[1].split(".")[1] if "." in floor[1] else "")
-    ratio = "%.3f" % (library / floor[0])
+    ratio = "%.2f" % (library / floor[0])
     missed = misses(counts, operation, arguments, implementations)
     if missed:
         ratio = "**%s** (%s)" % (ratio, ", ".join(missed))
-    return ["{:,.0f}".format(library), floor_text, ratio,
+    return [count(library), floor_text, ratio,
             "%g" % implementations["library"][1], "; ".join(peers)]
 
 
@@ -268,8 +275,9 @@ def legacy_costs(flavours):
             ("toArray, 4096 x 8 B: instructions", ("toArray", "library", (("elements", 4096), ("bytes", 8))), 0),
             ("size(), 1 element: instructions", ("size", "library", (("elements", 1), ("bytes", 8))), 0),
             ("size(), 4096 elements: instructions", ("size", "library", (("elements", 4096), ("bytes", 8))), 0)):
-        lines.append("| %s | {:,.0f} | {:,.0f} |".format(*(counts[key][column] for counts in flavours))
-                     % title)
+        shown = count if column == 0 else "{:,.0f}".format  # allocations are exact
+        lines.append("| %s | %s | %s |" % ((title,) + tuple(shown(counts[key][column])
+                                                          for counts in flavours)))
     return "\n".join(lines)
 
 
