@@ -4,15 +4,21 @@
 # turns that off for a newer compiler's new warnings.
 
 add_library(orvandel_flags INTERFACE)
-target_compile_options(orvandel_flags INTERFACE
-  -Wall -Wextra -Wpedantic
-  -fstack-protector-strong)
-# glibc's checked string functions need optimisation; a Debug build would warn.
-target_compile_definitions(orvandel_flags INTERFACE
-  $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-target_link_options(orvandel_flags INTERFACE
-  LINKER:-z,relro,-z,now
-  LINKER:--as-needed)
+target_compile_options(orvandel_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_link_options(orvandel_flags INTERFACE LINKER:--as-needed)
+
+# A distribution's package build brings its own hardening flags (Debian's
+# dpkg-buildflags, whose _FORTIFY_SOURCE level may differ from this one):
+# there, ORVANDEL_HARDENING=OFF leaves them to it rather than adding them twice.
+option(ORVANDEL_HARDENING
+  "Add the stack protector, _FORTIFY_SOURCE and full RELRO; OFF where CFLAGS/LDFLAGS bring them" ON)
+if(ORVANDEL_HARDENING)
+  target_compile_options(orvandel_flags INTERFACE -fstack-protector-strong)
+  # glibc's checked string functions need optimisation; a Debug build would warn.
+  target_compile_definitions(orvandel_flags INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  target_link_options(orvandel_flags INTERFACE LINKER:-z,relro,-z,now)
+endif()
 
 # Debug information in every build, Release included: g++ emits the same code
 # with or without -g (only the debug sections and the build ID differ), the
