@@ -153,6 +153,7 @@ OperatorKind operatorKind(std::string_view code) {
 // ahead): each step consumes bytes or fails, so the work is one pass over
 // the name, and the depth of nesting is bounded, so a crafted name cannot
 // exhaust the stack. A name the grammar does not define marks nothing.
+// NOLINTBEGIN(misc-no-recursion): the grammar nests; Nesting bounds the depth.
 class MarkParser {
  public:
   explicit MarkParser(std::string_view name) : name_(name) {}
@@ -321,27 +322,38 @@ class MarkParser {
     Scope scope = Scope::global;
     bool empty = true;
     while (!consume('E')) {
-      Scope next = Scope::other;
-      if (consume("St")) {  // std, or a member's std:: (GCC reads St anywhere)
-        next = empty ? Scope::std : Scope::other;
-      } else if (peek() == 'S') {
-        if (!substitution()) return false;
-      } else if (peek() == 'I') {
-        if (empty || !templateArgs()) return false;
-      } else if (peek() == 'T') {
-        if (!templateParam()) return false;
-      } else if (peek() == 'D' && (peek(1) == 'T' || peek(1) == 't')) {
-        if (!decltypeType()) return false;
-      } else if (peek() == 'M') {  // a closure's data-member prefix
-        if (empty) return false;
-        ++at_;
-      } else if (!unqualifiedName(scope, next)) {
-        return false;
-      }
-      scope = next;
+      if (!prefixComponent(empty, scope)) return false;
       empty = false;
     }
     return !empty;
+  }
+
+  // One part of a qualified name; `scope` is where it stands, then the
+  // scope it opens.
+  bool prefixComponent(bool first, Scope& scope) {
+    if (consume("St")) {  // std, or a member's std:: (GCC reads St anywhere)
+      scope = first ? Scope::std : Scope::other;
+      return true;
+    }
+    const Scope within = scope;
+    scope = Scope::other;
+    switch (peek()) {
+      case 'S':
+        return substitution();
+      case 'I':
+        return !first && templateArgs();
+      case 'T':
+        return templateParam();
+      case 'M':  // a closure's data-member prefix
+        ++at_;
+        return !first;
+      case 'D':
+        if (peek(1) == 'T' || peek(1) == 't') return decltypeType();
+        break;
+      default:
+        break;
+    }
+    return unqualifiedName(within, scope);
   }
 
   // Z <encoding> E <entity name> [<discriminator>]
@@ -371,33 +383,42 @@ class MarkParser {
       consume('P');
       if (!sourceName().has_value()) return false;
     }
-    consume('F');                        // a friend
-    const bool internal = consume('L');  // GCC's internal linkage
-    if (isDigit(peek())) {
-      const std::optional<std::string_view> identifier = sourceName();
-      if (!identifier.has_value()) return false;
-      if (scope == Scope::std) noteStdName(*identifier);
-      if (scope == Scope::global && *identifier == "std") next = Scope::std;
-      if (internal && !discriminator()) return false;
-    } else if (internal) {
-      return false;
-    } else if (peek() == 'U') {
-      if (!unnamedTypeName()) return false;
-    } else if (peek() == 'C') {
-      if (!constructorName()) return false;
-    } else if (peek() == 'D') {
-      if (consume("DC")) {  // a structured binding: its names
-        do {
-          if (!sourceName().has_value()) return false;
-        } while (!consume('E'));
-      } else if (!destructorName()) {
-        return false;
-      }
-    } else if (!operatorName()) {
+    consume('F');        // a friend
+    if (consume('L')) {  // GCC's internal linkage
+      if (!identifierIn(scope, next) || !discriminator()) return false;
+    } else if (isDigit(peek())) {
+      if (!identifierIn(scope, next)) return false;
+    } else if (!unnamedName()) {
       return false;
     }
     if (peek() == 'B') next = Scope::other;
     return abiTags();
+  }
+
+  bool identifierIn(Scope scope, Scope& next) {
+    const std::optional<std::string_view> identifier = sourceName();
+    if (!identifier.has_value()) return false;
+    if (scope == Scope::std) noteStdName(*identifier);
+    if (scope == Scope::global && *identifier == "std") next = Scope::std;
+    return true;
+  }
+
+  // The unqualified names that are not identifiers.
+  bool unnamedName() {
+    switch (peek()) {
+      case 'U':
+        return unnamedTypeName();
+      case 'C':
+        return constructorName();
+      case 'D':
+        if (!consume("DC")) return destructorName();
+        do {  // a structured binding: its names
+          if (!sourceName().has_value()) return false;
+        } while (!consume('E'));
+        return true;
+      default:
+        return operatorName();
+    }
   }
 
   // Since GCC 5, libstdc++'s string and list are std::__cxx11's: directly
@@ -510,12 +531,7 @@ class MarkParser {
     const Nesting nesting(depth_);
     if (nesting.tooDeep()) return false;
     if (consume('X')) return expression() && consume('E');
-    if (consume('J') || consume('I')) {  // a pack, written with I before GCC 4.7
-      while (!consume('E')) {
-        if (!templateArg()) return false;
-      }
-      return true;
-    }
+    if (consume('J') || consume('I')) return templateArgsThen('E');  // a pack; I before GCC 4.7
     if (consume('L')) return literal();
     if (isTemplateParamDecl()) return templateParamDecl() && templateArg();
     return type();
@@ -563,11 +579,9 @@ class MarkParser {
       return true;
     }
     switch (c) {
-      case 'r':
+      case 'r':  // restrict, volatile, const
       case 'V':
       case 'K':
-        ++at_;
-        return type();
       case 'P':
       case 'R':
       case 'O':
@@ -707,98 +721,95 @@ class MarkParser {
     if (c == 'f' && (peek(1) == 'p' || (peek(1) == 'L' && isDigit(peek(2))))) {
       return functionParam();
     }
-    if (c == 'u' && isDigit(peek(1))) {  // a vendor's expression
+    if (c == 'u' && isDigit(peek(1))) {  // a vendor's: u <name> <template-arg>* E
       ++at_;
-      if (!sourceName().has_value()) return false;
-      while (!consume('E')) {
-        if (!templateArg()) return false;
-      }
-      return true;
+      return sourceName().has_value() && templateArgsThen('E');
     }
     const bool global = consume("gs");
     const std::string_view code = name_.substr(at_, 2);
-    if (global && code != "nw" && code != "na" && code != "dl" && code != "da") {
+    const OperatorKind kind = operatorKind(code);
+    if (kind == OperatorKind::none ||
+        (global && code != "nw" && code != "na" && code != "dl" && code != "da")) {
       return unresolvedName();
     }
-    switch (operatorKind(code)) {
+    at_ += 2;
+    if ((code == "pp" || code == "mm") && peek() == '_') ++at_;  // the prefix form
+    return operands(kind);
+  }
+
+  // What follows an operator's code.
+  bool operands(OperatorKind kind) {
+    switch (kind) {
       case OperatorKind::none:
-        return unresolvedName();
+        return false;
       case OperatorKind::unary:
-        at_ += 2;
-        if (code == "pp" || code == "mm") consume('_');
         return expression();
       case OperatorKind::binary:
-        at_ += 2;
         return expression() && expression();
       case OperatorKind::ternary:
-        at_ += 2;
         return expression() && expression() && expression();
       case OperatorKind::ofType:
-        at_ += 2;
         return type();
       case OperatorKind::cast:
-        at_ += 2;
         return type() && expression();
       case OperatorKind::member:  // x.y, x->y
-        at_ += 2;
         return expression() && unresolvedName();
       case OperatorKind::call:
-        at_ += 2;
         return expression() && expressionsThen('E');
       case OperatorKind::callNotFound:  // (f)(...), which suppresses ADL
-        at_ += 2;
         return baseUnresolvedName(Scope::global) && expressionsThen('E');
-      case OperatorKind::conversion:
-        at_ += 2;
-        if (!type()) return false;
-        if (consume('_')) return expressionsThen('E');
-        return expression();
+      case OperatorKind::conversion:  // cv <type> <expression>, cv <type> _ <expression>* E
+        return type() && (consume('_') ? expressionsThen('E') : expression());
       case OperatorKind::initList:
-        at_ += 2;
         return bracedsThen('E');
       case OperatorKind::typedInitList:
-        at_ += 2;
         return type() && bracedsThen('E');
       case OperatorKind::newExpression:
-        at_ += 2;
-        if (!expressionsThen('_') || !type()) return false;
-        if (consume('E')) return true;
-        if (consume("pi")) return expressionsThen('E');
-        return expression() && consume('E');
+        return newOperands();
       case OperatorKind::packSize:  // sizeof...(T), sizeof...(parameter)
-        at_ += 2;
         return peek() == 'T' ? templateParam() : functionParam();
       case OperatorKind::packSizeOfArgs:
-        at_ += 2;
-        while (!consume('E')) {
-          if (!templateArg()) return false;
-        }
-        return true;
+        return templateArgsThen('E');
       case OperatorKind::nullary:
-        at_ += 2;
         return true;
       case OperatorKind::subobject:  // so <type> <expression> [<offset>] {_ <number>} [p] E
-        at_ += 2;
-        if (!type() || !expression()) return false;
-        number();
-        while (consume('_')) {
-          if (!number()) return false;
-        }
-        consume('p');
-        return consume('E');
+        return subobjectOperands();
       case OperatorKind::memberConversion:  // mc <type> <expression> [<offset>] E
-        at_ += 2;
         if (!type() || !expression()) return false;
         number();
         return consume('E');
       case OperatorKind::unaryFold:  // fl <operator> <pack>
-        at_ += 2;
         return foldOperator() && expression();
       case OperatorKind::binaryFold:  // fL <operator> <pack> <init>
-        at_ += 2;
         return foldOperator() && expression() && expression();
     }
     return false;
+  }
+
+  // <expression>* _ <type> E, <expression>* _ <type> pi <expression>* E,
+  // <expression>* _ <type> <braced initializer> E
+  bool newOperands() {
+    if (!expressionsThen('_') || !type()) return false;
+    if (consume('E')) return true;
+    if (consume("pi")) return expressionsThen('E');
+    return expression() && consume('E');
+  }
+
+  bool subobjectOperands() {
+    if (!type() || !expression()) return false;
+    number();
+    while (consume('_')) {
+      if (!number()) return false;
+    }
+    consume('p');
+    return consume('E');
+  }
+
+  bool templateArgsThen(char end) {
+    while (!consume(end)) {
+      if (!templateArg()) return false;
+    }
+    return true;
   }
 
   bool foldOperator() {
@@ -915,6 +926,7 @@ class MarkParser {
   int depth_ = 0;
   StringMarks marks_;
 };
+// NOLINTEND(misc-no-recursion)
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
