@@ -276,6 +276,7 @@ const MarkCase markCases[] = {
     {"_ZN3app7Tls_SslD2Ev", none},
     {"_ZN3app7DerivedCI1NS_4BaseEEi", none},
     {"_ZN3app7DerivedCI2NS_4BaseEERKSs", legacy},
+    {"_ZN3app7DerivedCI1NS_4BaseISsEEEi", legacy},  // the base's argument
     // GCC's internal linkage: L <source-name>, not a literal.
     {"_ZL7Tls_Sslv", none},
     {"_ZL5parseRKSs", legacy},
@@ -385,12 +386,36 @@ const MarkCase markCases[] = {
     {"_Z", none},
 };
 
+// Names whose demangled text reads otherwise than their grammar: checked
+// against the marks alone.
+const MarkCase textAmbiguousCases[] = {
+    // Bytes no compiler puts in an identifier: the text shows std::string.
+    {"_Z11std::stringv", none},
+    {"_Z3getN3app13[abi:cxx11]_1E", none},
+    // A reference to std written out (3std, not St) is not followed: the
+    // text shows std::string where the name holds S_ 6string.
+    {"_Z1fN3std1AENS_6stringE", none},
+};
+
 void checkMarks() {
+  for (const MarkCase& row : textAmbiguousCases) {
+    const StringMarks found = stringMarksOf(row.mangled);
+    expect(sameMarks(found, row.marks), std::string(row.mangled) + ": marks" + describe(found) +
+                                            ", expected" + describe(row.marks));
+  }
   for (const MarkCase& row : markCases) {
     const StringMarks found = stringMarksOf(row.mangled);
     expect(sameMarks(found, row.marks), std::string(row.mangled) + ": marks" + describe(found) +
                                             ", expected" + describe(row.marks));
     agreesWithDemangler(row.mangled, "table");
+  }
+  // The two types the demangler's text leaves out, which its reading above
+  // allows for.
+  for (const char* mangled :
+       {"_ZZN3app5parseIiEESsT_E5cache", "_ZN3app7DerivedCI1NS_4BaseISsEEEi"}) {
+    expect(!marksOfText(demangled(mangled).value_or("")).legacy &&
+               demangledMarks(mangled).value_or(none).legacy,
+           std::string(mangled) + ": the text leaves out std::string, the reading finds it");
   }
 }
 
@@ -589,6 +614,9 @@ bool substitutesStdWrittenOut(const std::string& mangled) {
           mangled.find("S1_") != std::string::npos);
 }
 
+int generatedNames = 0;
+int libstdcxxNames = 0;
+
 void checkGeneratedNames() {
   NameGenerator generator(18);
   int valid = 0;
@@ -600,6 +628,7 @@ void checkGeneratedNames() {
     ++valid;
     if (!agreesWithDemangler(mangled, "generated") && ++disagreements >= 20) break;
   }
+  generatedNames = valid;
   expect(valid > total / 4, "generated names: only " + std::to_string(valid) + " of " +
                                 std::to_string(total) + " valid");
 }
@@ -638,6 +667,7 @@ void checkLibstdcxxNames() {
     cxx11Names += stringMarksOf(name).cxx11 ? 1 : 0;
     if (!agreesWithDemangler(name, path) && ++disagreements >= 20) break;
   }
+  libstdcxxNames = names;
   // Both string ABIs are in every libstdc++ since GCC 5.
   expect(names > 1000 && legacyNames > 100 && cxx11Names > 100,
          path + ": " + std::to_string(names) + " names, " + std::to_string(legacyNames) +
@@ -717,6 +747,8 @@ int main(int argc, char** argv) {
   checkGeneratedNames();
   checkLibstdcxxNames();
   checkExportLists(argv[1], argv[2]);
+  std::cout << generatedNames << " generated names and " << libstdcxxNames
+            << " of the loaded libstdc++ checked against the demangler\n";
   std::cout << (failures() == 0 ? "all names classified as expected\n" : "");
   return failures() == 0 ? 0 : 1;
 }
