@@ -752,8 +752,8 @@ class MarkParser {
         return type();
       case OperatorKind::cast:
         return type() && expression();
-      case OperatorKind::member:  // x.y, x->y
-        return expression() && unresolvedName();
+      case OperatorKind::member:  // x.y, x->y: the member a name, or GCC's L_Z <encoding> E
+        return expression() && expression();
       case OperatorKind::call:
         return expression() && expressionsThen('E');
       case OperatorKind::callNotFound:  // (f)(...), which suppresses ADL

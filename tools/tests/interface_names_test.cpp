@@ -323,6 +323,9 @@ const MarkCase markCases[] = {
     {"_ZN3app3getIiEEDTplfp_Li1EET_", none},
     {"_ZN3app3getISsEEDTcl4sizefp_EET_", legacy},
     {"_ZN3app3getIiEEvPAplT_Li1E_i", none},
+    // A member named by its external name, as g++ writes it (GoogleTest's
+    // matchers) and __cxa_demangle rejects.
+    {"_ZN3app3getIPNS_4NodeEEEDTptfp_L_ZNS1_4nameB5cxx11EvEET_", cxx11},
     {"_ZN3app3getIJSsiEEEvDpT_", legacy},
     {"_ZN3app3getIJEEEvv", none},
     {"_ZN3app5tableIL_ZNS_5TypesE2SsEE3getEv", none},
