@@ -1,12 +1,14 @@
 // Which of a file's symbols belong to libOrvandel's interface, and which
-// std::string a mangled name shows, read from the parts of the name (its
-// identifiers, substitutions and ABI tags), never by demangling it: the
-// work is one pass over the name's bytes, however it is crafted.
+// std::string a mangled name shows. A name is read by the Itanium C++ ABI's
+// grammar, as g++ and clang++ write it, never by demangling it into text:
+// the work is one pass over the name's bytes and its nesting is bounded,
+// however the name is crafted.
 //
 //   isInterfaceName("_ZN10SambaArray4sizeEv");             // true
 //   stringAbiOf("_ZN10SambaArray3addESs");                 // StringAbi::legacy
 //   stringMarksOf("_ZNSt7__cxx1112basic_stringIcSt11...");  // .cxx11
 //   stringMarksOf("_ZN4Ssxx3getEv");                       // none: "Ssxx" is an identifier
+//   stringMarksOf("_ZTV7Tls_Ssl");                         // none: Tls_Ssl's virtual table
 //   readableName("_ZN10SambaArray3addESs");                // "SambaArray::add(std::string)"
 
 #ifndef ORVANDEL_TOOLS_INTERFACE_NAMES_H
@@ -23,15 +25,29 @@ enum class StringAbi {
 // "legacy", "C++11" or "neutral".
 const char* nameOf(StringAbi abi);
 
-// The standard library types a mangled name refers to.
+// The standard library types a mangled name refers to. A mark counts only
+// where the grammar puts a type, a name or a substitution (in the function's
+// signature, the template arguments, an expression or literal, a special
+// name such as a virtual table, guard variable, thunk or thread-local
+// wrapper, the base class of an inheriting constructor, the function that
+// encloses a local name), never in an identifier's letters.
 struct StringMarks {
-  bool legacy = false;  // std::string, std::basic_string or std::list outside std::__cxx11
-  bool cxx11 = false;   // std::__cxx11 (NSt7__cxx11) or the [abi:cxx11] tag (B5cxx11)
-  bool libcxx = false;  // LLVM's libc++, whose names are in std::__1 (NSt3__1)
+  // std::string, std::basic_string or std::list directly in the namespace
+  // std (Ss, Sb, St4list), not in std::__cxx11
+  bool legacy = false;
+  // std::__cxx11 (St7__cxx11) or the [abi:cxx11] tag (B5cxx11); no other tag
+  bool cxx11 = false;
+  // LLVM's libc++, whose names are in std::__1 (St3__1); an __1 elsewhere is
+  // no mark
+  bool libcxx = false;
 };
 
 // The marks of one mangled name (one that starts with _Z); none for any
-// other name.
+// other name, and none for a name the grammar does not define (a truncated
+// or damaged one, or one nested deeper than any compiler writes). GCC's
+// clone suffixes (.cold, .isra.0) are allowed. References to earlier parts
+// of the name (S_, T_) add nothing: what they stand for is marked where it
+// is written.
 StringMarks stringMarksOf(std::string_view mangled);
 
 // SambaArray's members (any of that form, not only the ones the library
