@@ -90,6 +90,58 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
+// What shows that a file that calls no member holds the class.
+std::string holdingOf(const CallerFacts& caller) {
+  std::string text;
+  if (!caller.dwarf.sizes.empty()) text = "its DWARF defines it";
+  if (caller.namesOfClass > 0) {
+    text += std::string(text.empty() ? "" : "; ") + "its names mention it (" +
+            caller.nameOfClassExample +
+            (caller.namesOfClass > 1 ? ", and " + std::to_string(caller.namesOfClass - 1) + " more)"
+                                     : std::string(")"));
+  }
+  return text;
+}
+
+// Why the DWARF's size does not decide.
+std::string notCovering(const DwarfEvidence& dwarf) {
+  if (!dwarf.callsLocated) {
+    return "its calls to the library cannot be located: " + dwarf.coverage;
+  }
+  if (dwarf.calls == 0) return "no call to the library was found in its code";
+  std::string text = dwarf.coverage;
+  if (dwarf.uncoveredCalls > 1) {
+    text += " (and " + std::to_string(dwarf.uncoveredCalls - 1) + " more)";
+  }
+  return text;
+}
+
+// The flavour the evidence suggests, and why it is not sure.
+std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
+  if (decision.likely == StringAbi::neutral) return {};
+  std::string text = ": most likely needs ";
+  text += decision.likely == StringAbi::legacy ? "liborvandel0-legacy" : "liborvandel0";
+  text += " (the " + std::string(nameOf(decision.likely)) + " flavour), but not sure: ";
+  switch (decision.doubt) {
+    case Doubt::none:
+      break;
+    case Doubt::otherNamesOnly:
+      text +=
+          "only its other names show that string, and code compiled otherwise can call the "
+          "library";
+      break;
+    case Doubt::dwarfNotCovering:
+      text += "its DWARF records that size, but " + notCovering(caller.dwarf);
+      break;
+    case Doubt::holdsOnly:
+      text +=
+          "it calls none of the library's members, so nothing shows which of its code holds "
+          "the object";
+      break;
+  }
+  return text;
+}
+
 std::string usesPhrase(const CallerFacts& caller) {
   return "uses " + std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut) +
          " of the library's names";
@@ -149,8 +201,15 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
     case Verdict::cannotTell:
-      return path + ": " + kind + "no string ABI shown, " + uses + ", " + missingPhrase(decision) +
-             ": cannot tell which flavour it needs";
+      if (caller.usedNames.empty() && caller.usedNamesLeftOut == 0) {
+        return path + ": " + kind + "holds SambaArray (" + holdingOf(caller) +
+               ") but calls none of the library's members" + because +
+               ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
+      }
+      return path + ": " + kind + "no string ABI shown" +
+             (decision.likely == StringAbi::neutral ? "" : " for the code that calls the library") +
+             because + ", " + uses + ", " + missingPhrase(decision) +
+             ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
     case Verdict::unreadable:
       break;
   }

@@ -13,14 +13,13 @@ Claim claimOf(std::size_t legacy, std::size_t cxx11) {
   return Claim::none;
 }
 
-Claim claimOfDwarf(const CallerFacts& caller) {
-  if (caller.dwarf.state != DwarfEvidence::State::read) return Claim::none;
+Claim claimOfSizes(const std::map<std::uint64_t, std::size_t>& sizes, const ElfKind& kind) {
   std::size_t legacy = 0;
   std::size_t cxx11 = 0;
-  for (const auto& [size, units] : caller.dwarf.sizes) {
-    if (size == sambaArraySize(StringAbi::legacy, caller.kind)) {
+  for (const auto& [size, units] : sizes) {
+    if (size == sambaArraySize(StringAbi::legacy, kind)) {
       legacy += units;
-    } else if (size == sambaArraySize(StringAbi::cxx11, caller.kind)) {
+    } else if (size == sambaArraySize(StringAbi::cxx11, kind)) {
       cxx11 += units;
     } else {
       return Claim::otherSize;
@@ -29,12 +28,30 @@ Claim claimOfDwarf(const CallerFacts& caller) {
   return claimOf(legacy, cxx11);
 }
 
+Claim claimOfDwarf(const CallerFacts& caller) {
+  if (caller.dwarf.state != DwarfEvidence::State::read) return Claim::none;
+  return claimOfSizes(caller.dwarf.sizes, caller.kind);
+}
+
 // Direct evidence: the names it calls the library by, and the class it was
 // compiled with. Both must agree.
 Claim combine(Claim names, Claim dwarf) {
   if (names == Claim::none) return dwarf;
   if (dwarf == Claim::none || dwarf == names) return names;
   return dwarf == Claim::otherSize ? Claim::otherSize : Claim::both;
+}
+
+// Whether every call to the library was found, and each lies in a unit
+// whose DWARF records SambaArray's size.
+bool callsCovered(const CallerFacts& caller) {
+  const DwarfEvidence& dwarf = caller.dwarf;
+  return dwarf.state == DwarfEvidence::State::read && dwarf.callsLocated && dwarf.calls > 0 &&
+         dwarf.uncoveredCalls == 0;
+}
+
+// What the units that hold the calls say.
+Claim callClaim(const CallerFacts& caller) {
+  return claimOfSizes(caller.dwarf.callSizes, caller.kind);
 }
 
 }  // namespace
@@ -61,8 +78,10 @@ const std::vector<VerdictInfo>& verdicts() {
        "uses the library, but is built for another machine or class than it: it "
        "cannot load it"},
       {Verdict::cannotTell, "cannot-tell", 3,
-       "uses the library, but neither its names nor DWARF show which string ABI it was "
-       "compiled with"},
+       "uses the library or holds its class, but nothing that covers the code that calls it "
+       "(its names of the library, or DWARF of the units that hold the calls) shows which "
+       "string ABI it was compiled with; the line names the likely flavour where other "
+       "evidence suggests one"},
       {Verdict::unreadable, "unreadable", 2,
        "missing, unreadable, not an ELF object, or truncated or corrupt"},
   };
@@ -107,13 +126,14 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   decision.fromOtherNames = claimOf(caller.otherNames.legacy, caller.otherNames.cxx11);
 
   const bool usesLibrary = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+  const bool holdsClass = caller.holdsClass();
   // A file for another machine that does not use the library is not
   // affected by it, whatever it is.
-  if ((usesLibrary || caller.needsLibrary) && !caller.kind.sameTarget(library.kind)) {
+  if ((usesLibrary || holdsClass || caller.needsLibrary) && !caller.kind.sameTarget(library.kind)) {
     decision.verdict = Verdict::otherMachine;
     return decision;
   }
-  if (!usesLibrary) {
+  if (!usesLibrary && !holdsClass) {
     decision.verdict = Verdict::unused;
     return decision;
   }
@@ -125,27 +145,35 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
     return decision;
   }
 
-  Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
-  // Without direct evidence, the string the rest of the file uses: the code
-  // that holds the object was compiled with it, unless the file holds both.
-  if (claim == Claim::none && decision.fromOtherNames != Claim::both) {
-    claim = decision.fromOtherNames;
+  const Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
+  if (claim == Claim::both || claim == Claim::otherSize) {
+    decision.verdict = Verdict::mixed;
+    return decision;
   }
-  switch (claim) {
-    case Claim::both:
-    case Claim::otherSize:
-      decision.verdict = Verdict::mixed;
+  // A name of the library that shows the string covers the calls made by
+  // it. DWARF covers the code that calls the library only where every call
+  // found lies in a unit that records the size; anything else suggests the
+  // string ABI without showing it for that code.
+  Claim covering = decision.fromInterfaceNames;
+  if (covering == Claim::none && callsCovered(caller)) covering = callClaim(caller);
+  if (covering == Claim::none || covering != claim) {
+    if (!decision.missing.empty()) {
+      decision.verdict = Verdict::lacksNames;
       return decision;
-    case Claim::none:
-      decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
-      return decision;
-    case Claim::legacy:
-      decision.abi = StringAbi::legacy;
-      break;
-    case Claim::cxx11:
-      decision.abi = StringAbi::cxx11;
-      break;
+    }
+    decision.verdict = Verdict::cannotTell;
+    if (claim == Claim::legacy || claim == Claim::cxx11) {
+      decision.likely = claim == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+      decision.doubt = usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly;
+    } else if (decision.fromOtherNames == Claim::legacy ||
+               decision.fromOtherNames == Claim::cxx11) {
+      decision.likely =
+          decision.fromOtherNames == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+      decision.doubt = Doubt::otherNamesOnly;
+    }
+    return decision;
   }
+  decision.abi = covering == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
   const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
                             library.flavour != decision.abi;
   if (otherFlavour) {
