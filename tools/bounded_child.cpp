@@ -86,9 +86,20 @@ std::string howItEnded(int status, const ChildLimits& limits, const std::string&
          mebibytes(limits.addressSpace) + ")";
 }
 
+// A limit this process already has, lower than the one asked for, holds.
+ChildLimits effective(ChildLimits limits) {
+  rlimit memory{};
+  if (::getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_max != RLIM_INFINITY &&
+      memory.rlim_max < limits.addressSpace) {
+    limits.addressSpace = memory.rlim_max;
+  }
+  return limits;
+}
+
 }  // namespace
 
-ChildResult runInChild(const std::function<std::string()>& work, const ChildLimits& limits) {
+ChildResult runInChild(const std::function<std::string()>& work, const ChildLimits& wanted) {
+  const ChildLimits limits = effective(wanted);
   ChildResult result;
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) {

@@ -62,3 +62,11 @@ cp "$two_units" "$scratch/damaged.so"
 printf '\143\000' | dd of="$scratch/damaged.so" bs=1 seek=$((0x$info + second + 4)) conv=notrunc 2>/dev/null
 $expect 3 "DWARF of $scratch/damaged.so not read: " "cannot tell which flavour it needs" \
   -- "$compat" --library "$legacy" "$scratch/damaged.so"
+
+# Debug sections compressed with zstd, which this libdw may not read, are
+# named as such where they are not read, never as no DWARF.
+"$objcopy" --compress-debug-sections=zstd "$caller" "$scratch/zstd.so"
+if ! "$compat" --library "$legacy" "$scratch/zstd.so" | grep -q "all exported: served"; then
+  $expect 3 "DWARF of $scratch/zstd.so not read: its debug section .debug_" "is compressed with zstd" \
+    -- "$compat" --library "$legacy" "$scratch/zstd.so"
+fi
