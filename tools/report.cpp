@@ -133,6 +133,12 @@ std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
     case Doubt::dwarfNotCovering:
       text += "its DWARF records that size, but " + notCovering(caller.dwarf);
       break;
+    case Doubt::unmarkedCalls:
+      text +=
+          "its names of the library show that string, but it also calls names that show none, "
+          "and its other names show the other string too: code compiled with that one may make "
+          "those calls";
+      break;
     case Doubt::holdsOnly:
       text +=
           "it calls none of the library's members, so nothing shows which of its code holds "

@@ -49,6 +49,12 @@ bool callsCovered(const CallerFacts& caller) {
          dwarf.uncoveredCalls == 0;
 }
 
+// Whether it uses names of the library that show no string.
+bool unmarkedCalls(const CallerFacts& caller) {
+  const std::size_t used = caller.usedNames.size() + caller.usedNamesLeftOut;
+  return used > caller.interfaceNames.legacy + caller.interfaceNames.cxx11;
+}
+
 // What the units that hold the calls say.
 Claim callClaim(const CallerFacts& caller) {
   return claimOfSizes(caller.dwarf.callSizes, caller.kind);
@@ -176,6 +182,18 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   decision.abi = covering == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
   const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
                             library.flavour != decision.abi;
+  // The names that show no string may be called from the file's code of
+  // the other string, where its other names show that there is some.
+  if (!otherFlavour && decision.fromInterfaceNames != Claim::none && unmarkedCalls(caller) &&
+      !(callsCovered(caller) && callClaim(caller) == covering) &&
+      (decision.fromOtherNames == Claim::both ||
+       (decision.fromOtherNames != Claim::none && decision.fromOtherNames != covering))) {
+    decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
+    decision.likely = decision.abi;
+    decision.doubt = Doubt::unmarkedCalls;
+    decision.abi = StringAbi::neutral;
+    return decision;
+  }
   if (otherFlavour) {
     decision.verdict =
         decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;

@@ -139,6 +139,8 @@ enum class Doubt {
   otherNamesOnly,    // only names other than the library's show it
   dwarfNotCovering,  // DWARF records the size, but not for the code that calls the library
   holdsOnly,         // it holds the class but calls no member: nothing locates that code
+  unmarkedCalls,     // names of the library show it, but code of the other string may make
+                     // its calls of the names that show none
 };
 
 struct Decision {

@@ -236,6 +236,26 @@ void checkDecisions() {
          f.namesOfClass = 1;
        }),
        Verdict::otherMachine, Verdict::otherMachine},
+      {"legacy names, names without a string, other names of both", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.legacy = 2;
+         f.otherNames.cxx11 = 2;
+       }),
+       Verdict::cannotTell, Verdict::needsLegacy},
+      {"legacy names, names without a string, other names C++11, calls in legacy units",
+       bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.cxx11 = 2;
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"legacy names only, other names of both", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.usedNames.erase(neutralName);
+         f.otherNames.legacy = 2;
+         f.otherNames.cxx11 = 2;
+       }),
+       Verdict::served, Verdict::needsLegacy},
       {"the library itself, which defines the members", bridge([](CallerFacts& f) {
          f.usedNames.clear();
          f.definesLibraryNames = true;
