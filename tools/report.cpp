@@ -350,6 +350,14 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
   }
+  if (decision.doubt == Doubt::dwarfNotCovering || decision.doubt == Doubt::holdsOnly ||
+      decision.doubt == Doubt::unmarkedCalls) {
+    out.line(
+        "    to find out: ask who built it which std::string each of its parts was compiled "
+        "with, or build the parts that use SambaArray with -g: g++ 5 or later compiles the "
+        "C++11 one unless told -D_GLIBCXX_USE_CXX11_ABI=0");
+    return;
+  }
   out.line(
       "    to find out: install its debug symbols (the -dbgsym package, found by build-id under " +
       debugRoot +
