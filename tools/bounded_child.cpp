@@ -50,8 +50,8 @@ void writeAll(int descriptor, const std::string& bytes) {
 
 [[noreturn]] void runChild(const std::function<std::string()>& work, const ChildLimits& limits,
                            int output) {
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) ::dup2(null, STDERR_FILENO);
+  // libdw's last words (its out-of-memory message) are not the command's.
+  if (std::freopen("/dev/null", "w", stderr) == nullptr) ::close(STDERR_FILENO);
   limit(limits);
   int status = 0;
   std::string result;
@@ -98,15 +98,15 @@ ChildLimits effective(ChildLimits limits) {
 
 }  // namespace
 
-ChildResult runInChild(const std::function<std::string()>& work, const ChildLimits& wanted) {
-  const ChildLimits limits = effective(wanted);
+ChildResult runInChild(const std::function<std::string()>& work, const ChildLimits& limits) {
+  const ChildLimits bounded = effective(limits);
   ChildResult result;
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) {
     result.problem = std::string("cannot make a pipe: ") + std::strerror(errno);
     return result;
   }
-  std::fflush(nullptr);
+  static_cast<void>(std::fflush(nullptr));
   const pid_t child = ::fork();
   if (child < 0) {
     result.problem = std::string("cannot start a reader: ") + std::strerror(errno);
@@ -116,7 +116,7 @@ ChildResult runInChild(const std::function<std::string()>& work, const ChildLimi
   }
   if (child == 0) {
     ::close(pipe[0]);
-    runChild(work, limits, pipe[1]);
+    runChild(work, bounded, pipe[1]);
   }
   ::close(pipe[1]);
   bool tooLong = false;
@@ -145,7 +145,7 @@ ChildResult runInChild(const std::function<std::string()>& work, const ChildLimi
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     result.finished = true;
   } else {
-    result.problem = howItEnded(status, limits, result.output);
+    result.problem = howItEnded(status, bounded, result.output);
   }
   return result;
 }

@@ -119,7 +119,7 @@ class Finder {
     result_.sites.push_back({address, name});
   }
 
-  const Section* sectionAt(std::size_t index) const {
+  [[nodiscard]] const Section* sectionAt(std::size_t index) const {
     for (const auto& section : sections_) {
       if (section.index == index) return &section;
     }
@@ -236,12 +236,7 @@ class Finder {
   }
 
   void findPltEntries(const std::map<std::uint64_t, std::string>& slots) {
-    std::uint64_t got = 0;
-    for (const auto& section : sections_) {
-      if (section.name == ".got.plt" || (got == 0 && section.name == ".got")) {
-        got = section.header.sh_addr;
-      }
-    }
+    const std::uint64_t got = gotAddress();
     std::set<std::string> reached;
     for (const auto& section : sections_) {
       if (!isPlt(section.name) || section.header.sh_type != SHT_PROGBITS) continue;
@@ -285,18 +280,9 @@ class Finder {
   // relative to the next instruction, an absolute address, or (i386) an
   // offset from the GOT. In data, such a place is a pointer to the function.
   void scanForReferences() {
-    const std::uint64_t lowest = entries_.begin()->first;
-    const std::uint64_t highest = entries_.rbegin()->first;
-    std::uint64_t got = 0;
     std::uint64_t codeBytes = 0;
     for (const auto& section : sections_) {
-      if (section.name == ".got.plt" || (got == 0 && section.name == ".got")) {
-        got = section.header.sh_addr;
-      }
-    }
-    for (const auto& section : sections_) {
       const auto type = section.header.sh_type;
-      const bool code = (section.header.sh_flags & SHF_EXECINSTR) != 0;
       if ((section.header.sh_flags & SHF_ALLOC) == 0 || isNotCode(section.name) ||
           (type != SHT_PROGBITS && type != SHT_INIT_ARRAY && type != SHT_FINI_ARRAY &&
            type != SHT_PREINIT_ARRAY)) {
@@ -307,34 +293,52 @@ class Finder {
         fail("more than " + std::to_string(maximumCodeBytes >> 20) + " MiB of code and data");
         return;
       }
-      const auto check = [&](std::uint64_t target, std::uint64_t at) {
-        if (target < lowest || target > highest) return;
-        const auto entry = entries_.find(target);
-        if (entry == entries_.end()) return;
-        if (code) {
-          addSite(at, entry->second);
-        } else {
-          fail("its data in " + section.name + " holds the address of " + entry->second);
-        }
-      };
-      const bool read =
-          readBlocks(descriptor_, section.header, 7,
-                     [&](std::uint64_t address, const unsigned char* bytes, std::size_t length,
-                         std::size_t available) {
-                       for (std::size_t at = 0; at < length && at + 4 <= available; ++at) {
-                         const std::uint64_t place = address + at;
-                         const auto relative = static_cast<std::uint64_t>(signed32(bytes + at));
-                         if (code) check(place + 4 + relative, place);
-                         if (wide_) {
-                           if (at + 8 <= available) check(little(bytes + at, 8), place);
-                         } else {
-                           check(little(bytes + at, 4), place);
-                           check((got + relative) & 0xffffffffU, place);
-                         }
-                       }
-                     });
-      if (!read) fail("its " + section.name + " cannot be read");
+      scanSection(section, gotAddress());
     }
+  }
+
+  void scanSection(const Section& section, std::uint64_t got) {
+    const bool code = (section.header.sh_flags & SHF_EXECINSTR) != 0;
+    const std::uint64_t lowest = entries_.begin()->first;
+    const std::uint64_t highest = entries_.rbegin()->first;
+    const auto check = [&](std::uint64_t target, std::uint64_t at) {
+      if (target < lowest || target > highest) return;
+      const auto entry = entries_.find(target);
+      if (entry == entries_.end()) return;
+      if (code) {
+        addSite(at, entry->second);
+      } else {
+        fail("its data in " + section.name + " holds the address of " + entry->second);
+      }
+    };
+    const bool read =
+        readBlocks(descriptor_, section.header, 7,
+                   [&](std::uint64_t address, const unsigned char* bytes, std::size_t length,
+                       std::size_t available) {
+                     for (std::size_t at = 0; at < length && at + 4 <= available; ++at) {
+                       const std::uint64_t place = address + at;
+                       const auto relative = static_cast<std::uint64_t>(signed32(bytes + at));
+                       if (code) check(place + 4 + relative, place);
+                       if (wide_) {
+                         if (at + 8 <= available) check(little(bytes + at, 8), place);
+                       } else {
+                         check(little(bytes + at, 4), place);
+                         check((got + relative) & 0xffffffffU, place);
+                       }
+                     }
+                   });
+    if (!read) fail("its " + section.name + " cannot be read");
+  }
+
+  // Where %ebx points in i386 position-independent code.
+  [[nodiscard]] std::uint64_t gotAddress() const {
+    std::uint64_t got = 0;
+    for (const auto& section : sections_) {
+      if (section.name == ".got.plt" || (got == 0 && section.name == ".got")) {
+        got = section.header.sh_addr;
+      }
+    }
+    return got;
   }
 
   int descriptor_;

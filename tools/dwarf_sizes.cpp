@@ -324,45 +324,53 @@ std::string serialized(const DwarfEvidence& evidence) {
   return out;
 }
 
+bool parseText(std::istringstream& in, std::size_t most, std::string& value) {
+  std::size_t length = 0;
+  char colon = 0;
+  in >> length >> colon;
+  if (!in || colon != ':' || length > most) return false;
+  value.assign(length, '\0');
+  in.read(value.data(), static_cast<std::streamsize>(length));
+  return static_cast<bool>(in);
+}
+
+bool parseNumbers(std::istringstream& in, const std::string& key, DwarfEvidence& evidence) {
+  std::uint64_t first = 0;
+  in >> first;
+  if (key == "size" || key == "call-size") {
+    std::size_t count = 0;
+    in >> count;
+    (key == "size" ? evidence.sizes : evidence.callSizes)[first] = count;
+  } else if (key == "read") {
+    evidence.state = first != 0 ? DwarfEvidence::State::read : DwarfEvidence::State::unreadable;
+  } else if (key == "located") {
+    evidence.callsLocated = first != 0;
+  } else if (key == "calls") {
+    evidence.calls = first;
+  } else if (key == "uncovered") {
+    evidence.uncoveredCalls = first;
+  } else {
+    return false;
+  }
+  return static_cast<bool>(in);
+}
+
 bool parse(const std::string& text, DwarfEvidence& evidence) {
   std::istringstream in(text);
   std::string key;
-  bool ended = false;
   while (in >> key) {
-    if (key == "end") {
-      ended = true;
-      break;
-    }
-    if (key == "problem" || key == "coverage") {
-      std::size_t length = 0;
-      char colon = 0;
-      in >> length >> colon;
-      if (!in || colon != ':' || length > text.size()) return false;
-      std::string value(length, '\0');
-      in.read(value.data(), static_cast<std::streamsize>(length));
-      (key == "problem" ? evidence.problem : evidence.coverage) = value;
-      continue;
-    }
-    std::uint64_t first = 0;
-    in >> first;
-    if (key == "size" || key == "call-size") {
-      std::size_t count = 0;
-      in >> count;
-      (key == "size" ? evidence.sizes : evidence.callSizes)[first] = count;
-    } else if (key == "read") {
-      evidence.state = first != 0 ? DwarfEvidence::State::read : DwarfEvidence::State::unreadable;
-    } else if (key == "located") {
-      evidence.callsLocated = first != 0;
-    } else if (key == "calls") {
-      evidence.calls = first;
-    } else if (key == "uncovered") {
-      evidence.uncoveredCalls = first;
+    if (key == "end") return true;
+    bool parsed = false;
+    if (key == "problem") {
+      parsed = parseText(in, text.size(), evidence.problem);
+    } else if (key == "coverage") {
+      parsed = parseText(in, text.size(), evidence.coverage);
     } else {
-      return false;
+      parsed = parseNumbers(in, key, evidence);
     }
-    if (!in) return false;
+    if (!parsed) return false;
   }
-  return ended;
+  return false;
 }
 
 }  // namespace

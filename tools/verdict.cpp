@@ -60,6 +60,61 @@ Claim callClaim(const CallerFacts& caller) {
   return claimOfSizes(caller.dwarf.callSizes, caller.kind);
 }
 
+// Where nothing that covers the calls decides: the flavour that DWARF or,
+// failing it, the other names suggest.
+void undecided(Claim claim, Doubt dwarfDoubt, Decision& decision) {
+  if (!decision.missing.empty()) {
+    decision.verdict = Verdict::lacksNames;
+    return;
+  }
+  decision.verdict = Verdict::cannotTell;
+  const auto abiOf = [](Claim one) {
+    return one == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+  };
+  if (claim == Claim::legacy || claim == Claim::cxx11) {
+    decision.likely = abiOf(claim);
+    decision.doubt = dwarfDoubt;
+  } else if (decision.fromOtherNames == Claim::legacy || decision.fromOtherNames == Claim::cxx11) {
+    decision.likely = abiOf(decision.fromOtherNames);
+    decision.doubt = Doubt::otherNamesOnly;
+  }
+}
+
+// The names that show no string may be called from the file's code of
+// the other string, where its other names show that there is some and
+// DWARF does not place those calls.
+bool unmarkedCallsMayDiffer(const CallerFacts& caller, Claim otherNames, Claim covering) {
+  if (!unmarkedCalls(caller) || (callsCovered(caller) && callClaim(caller) == covering)) {
+    return false;
+  }
+  return otherNames == Claim::both || (otherNames != Claim::none && otherNames != covering);
+}
+
+// With the string ABI of the code that calls the library shown: its
+// flavour, unless the calls of names that show none may be another's.
+void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim covering,
+                   Decision& decision) {
+  decision.abi = covering == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+  const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
+                            library.flavour != decision.abi;
+  // The names that show no string may be called from the file's code of
+  // the other string, where its other names show that there is some.
+  if (!otherFlavour && decision.fromInterfaceNames != Claim::none &&
+      unmarkedCallsMayDiffer(caller, decision.fromOtherNames, covering)) {
+    decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
+    decision.likely = decision.abi;
+    decision.doubt = Doubt::unmarkedCalls;
+    decision.abi = StringAbi::neutral;
+    return;
+  }
+  if (otherFlavour) {
+    decision.verdict =
+        decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
+  } else {
+    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
+  }
+}
+
 }  // namespace
 
 const std::vector<VerdictInfo>& verdicts() {
@@ -163,42 +218,9 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   Claim covering = decision.fromInterfaceNames;
   if (covering == Claim::none && callsCovered(caller)) covering = callClaim(caller);
   if (covering == Claim::none || covering != claim) {
-    if (!decision.missing.empty()) {
-      decision.verdict = Verdict::lacksNames;
-      return decision;
-    }
-    decision.verdict = Verdict::cannotTell;
-    if (claim == Claim::legacy || claim == Claim::cxx11) {
-      decision.likely = claim == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
-      decision.doubt = usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly;
-    } else if (decision.fromOtherNames == Claim::legacy ||
-               decision.fromOtherNames == Claim::cxx11) {
-      decision.likely =
-          decision.fromOtherNames == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
-      decision.doubt = Doubt::otherNamesOnly;
-    }
+    undecided(claim, usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly, decision);
     return decision;
   }
-  decision.abi = covering == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
-  const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
-                            library.flavour != decision.abi;
-  // The names that show no string may be called from the file's code of
-  // the other string, where its other names show that there is some.
-  if (!otherFlavour && decision.fromInterfaceNames != Claim::none && unmarkedCalls(caller) &&
-      !(callsCovered(caller) && callClaim(caller) == covering) &&
-      (decision.fromOtherNames == Claim::both ||
-       (decision.fromOtherNames != Claim::none && decision.fromOtherNames != covering))) {
-    decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
-    decision.likely = decision.abi;
-    decision.doubt = Doubt::unmarkedCalls;
-    decision.abi = StringAbi::neutral;
-    return decision;
-  }
-  if (otherFlavour) {
-    decision.verdict =
-        decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
-  } else {
-    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
-  }
+  decideFlavour(caller, library, covering, decision);
   return decision;
 }
