@@ -6,8 +6,10 @@
 #include <dwarf.h>
 #include <elf.h>
 #include <elfutils/libdw.h>
+#include <elfutils/libdwfl.h>
 #include <gelf.h>
 #include <libelf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +29,32 @@ struct ElfEnd {
 struct DwarfEnd {
   void operator()(Dwarf* dwarf) const { dwarf_end(dwarf); }
 };
+struct DwflEnd {
+  void operator()(Dwfl* dwfl) const { dwfl_end(dwfl); }
+};
+
+// libdw reads an object file's DWARF without its relocations, which on
+// x86-64 (RELA) hold even the offsets of its names: libdwfl applies them.
+// The DWARF belongs to `owner`.
+Dwarf* relocatedDwarf(int descriptor, std::unique_ptr<Dwfl, DwflEnd>& owner, std::string& problem) {
+  // No separate debug file: the object's own DWARF is the one wanted, and
+  // the standard search could reach a debuginfod server.
+  static const Dwfl_Callbacks callbacks = {
+      nullptr,
+      [](Dwfl_Module*, void**, const char*, Dwarf_Addr, const char*, const char*, GElf_Word,
+         char**) { return -1; },
+      dwfl_offline_section_address, nullptr};
+  owner.reset(dwfl_begin(&callbacks));
+  const int copy = owner ? ::dup(descriptor) : -1;  // consumed by libdwfl
+  Dwfl_Module* module =
+      copy < 0 ? nullptr : dwfl_report_offline(owner.get(), "object", "object", copy);
+  Dwarf_Addr bias = 0;
+  Dwarf* dwarf = module != nullptr && dwfl_report_end(owner.get(), nullptr, nullptr) == 0
+                     ? dwfl_module_getdwarf(module, &bias)
+                     : nullptr;
+  if (dwarf == nullptr) problem = dwfl_errmsg(-1);
+  return dwarf;
+}
 
 bool isSambaArray(Dwarf_Die* die) {
   const int tag = dwarf_tag(die);
@@ -143,6 +171,10 @@ class Walker {
     return text.str();
   }
 
+  static std::string countOf(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+  }
+
   static bool fail(DwarfEvidence& evidence, const std::string& problem) {
     evidence.problem = problem;
     return false;
@@ -158,9 +190,9 @@ class Walker {
       return;
     }
     evidence.uncoveredCalls = sites.sites.size();
-    evidence.coverage = "an object file of " + std::to_string(sites.sourceFiles) +
-                        " source files and " + std::to_string(compileUnits_) +
-                        " compile units with DWARF: which of them calls the library is not known";
+    evidence.coverage = "an object file of " + countOf(sites.sourceFiles, "source file") + " and " +
+                        countOf(compileUnits_, "compile unit") +
+                        " with DWARF: which of them calls the library is not known";
   }
 
   bool isSplit(std::uint8_t unitType, Dwarf_Die* unitDie) {
@@ -286,12 +318,20 @@ void readInThisProcess(int dwarfDescriptor, int codeDescriptor,
   }
   evidence.problem = undecompressable(elf.get());
   if (!evidence.problem.empty()) return;
-  const std::unique_ptr<Dwarf, DwarfEnd> dwarf(dwarf_begin_elf(elf.get(), DWARF_C_READ, nullptr));
-  if (!dwarf) {
-    evidence.problem = dwarf_errmsg(-1);
-    return;
+  GElf_Ehdr header;
+  const bool objectFile = gelf_getehdr(elf.get(), &header) != nullptr && header.e_type == ET_REL;
+  std::unique_ptr<Dwfl, DwflEnd> relocations;
+  std::unique_ptr<Dwarf, DwarfEnd> own;
+  Dwarf* dwarf = nullptr;
+  if (objectFile) {
+    dwarf = relocatedDwarf(dwarfDescriptor, relocations, evidence.problem);
+  } else {
+    own.reset(dwarf_begin_elf(elf.get(), DWARF_C_READ, nullptr));
+    dwarf = own.get();
+    if (dwarf == nullptr) evidence.problem = dwarf_errmsg(-1);
   }
-  Walker walker(dwarf.get());
+  if (dwarf == nullptr) return;
+  Walker walker(dwarf);
   if (!walker.walk(evidence)) return;
   if (!usedNames.empty()) walker.cover(findCallSites(codeDescriptor, usedNames), evidence);
   evidence.state = DwarfEvidence::State::read;
