@@ -223,15 +223,18 @@ class Walker {
     int sibling = 0;
     do {
       if (!counted(evidence)) return false;
-      if (!isSambaArray(&child)) continue;
       Dwarf_Die definition = child;
       if ((dwarf_hasattr(&child, DW_AT_declaration) != 0) != signatures) continue;
+      // clang++'s stub for a type in a type unit has no name of its own.
       if (signatures) {
         Dwarf_Attribute attribute;
         if (dwarf_attr(&child, DW_AT_signature, &attribute) == nullptr ||
             dwarf_formref_die(&attribute, &definition) == nullptr) {
           continue;
         }
+      }
+      if (!isSambaArray(&definition) || dwarf_hasattr(&definition, DW_AT_declaration) != 0) {
+        continue;
       }
       const int size = dwarf_bytesize(&definition);
       if (size >= 0) sizes.insert(static_cast<std::uint64_t>(size));
