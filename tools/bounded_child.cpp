@@ -23,6 +23,10 @@
 #endif
 #endif
 
+#ifdef ORVANDEL_GCOV_DUMP
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier)
+#endif
+
 namespace {
 
 constexpr int failedWork = 3;
@@ -64,6 +68,10 @@ void writeAll(int descriptor, const std::string& bytes) {
     status = failedWork;
   }
   writeAll(output, result);
+#ifdef ORVANDEL_GCOV_DUMP
+  // _exit skips the counters' writer: the reader's lines count too.
+  __gcov_dump();
+#endif
   ::_exit(status);
 }
 

@@ -45,8 +45,9 @@ Claim combine(Claim names, Claim dwarf) {
 // whose DWARF records SambaArray's size.
 bool callsCovered(const CallerFacts& caller) {
   const DwarfEvidence& dwarf = caller.dwarf;
+  // The calls of names beyond those kept were not looked for.
   return dwarf.state == DwarfEvidence::State::read && dwarf.callsLocated && dwarf.calls > 0 &&
-         dwarf.uncoveredCalls == 0;
+         dwarf.uncoveredCalls == 0 && caller.usedNamesLeftOut == 0;
 }
 
 // Whether it uses names of the library that show no string.

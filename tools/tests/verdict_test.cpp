@@ -256,6 +256,11 @@ void checkDecisions() {
          f.otherNames.cxx11 = 2;
        }),
        Verdict::served, Verdict::needsLegacy},
+      {"DWARF covers the calls of the names kept, more names left out", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{16, 1}});
+         f.usedNamesLeftOut = 1;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
       {"the library itself, which defines the members", bridge([](CallerFacts& f) {
          f.usedNames.clear();
          f.definesLibraryNames = true;
