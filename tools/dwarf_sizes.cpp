@@ -157,6 +157,9 @@ class Walker {
                               : " lies in a unit whose DWARF does not record SambaArray's size");
       }
     }
+    if (evidence.uncoveredCalls > 1) {
+      evidence.coverage += " (and " + std::to_string(evidence.uncoveredCalls - 1) + " more)";
+    }
   }
 
  private:
@@ -190,7 +193,8 @@ class Walker {
       return;
     }
     evidence.uncoveredCalls = sites.sites.size();
-    evidence.coverage = "an object file of " + countOf(sites.sourceFiles, "source file") + " and " +
+    evidence.coverage = "its calls lie in an object file of " +
+                        countOf(sites.sourceFiles, "source file") + " and " +
                         countOf(compileUnits_, "compile unit") +
                         " with DWARF: which of them calls the library is not known";
   }

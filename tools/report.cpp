@@ -109,11 +109,7 @@ std::string notCovering(const DwarfEvidence& dwarf) {
     return "its calls to the library cannot be located: " + dwarf.coverage;
   }
   if (dwarf.calls == 0) return "no call to the library was found in its code";
-  std::string text = dwarf.coverage;
-  if (dwarf.uncoveredCalls > 1) {
-    text += " (and " + std::to_string(dwarf.uncoveredCalls - 1) + " more)";
-  }
-  return text;
+  return dwarf.coverage;
 }
 
 // The flavour the evidence suggests, and why it is not sure.
@@ -345,7 +341,9 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")
-                           : "both string ABIs: " + others) +
+            : caller.otherNames.legacy > 0 && caller.otherNames.cxx11 > 0
+                ? "both string ABIs: " + others
+                : "other names: " + others) +
            "); " + dwarfPhrase(caller));
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
