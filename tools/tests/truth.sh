@@ -2,23 +2,24 @@
 # Each program run with each flavour, and orvandel-compat against the same
 # flavour: a program that fails with a flavour must not get exit 0 for it.
 # The programs exit 0 when their object held up (guard bytes, and the
-# element list read back as the library wrote it); where valgrind is
-# installed, a run that exits 0 counts as working only if memcheck finds no
+# element list read back as the library wrote it); with VALGRIND (not
+# "none"), a run that exits 0 counts as working only if memcheck finds no
 # error in it either.
-# usage: truth.sh COMMAND LEGACY-LIBRARY CXX11-LIBRARY PROGRAM...
+# usage: truth.sh COMMAND LEGACY-LIBRARY CXX11-LIBRARY VALGRIND|none PROGRAM...
 set -u
 compat=$1
 legacy=$2
 cxx11=$3
-shift 3
+valgrind=$4
+shift 4
 failed=0
 for program in "$@"; do
   failures=0
   for library in "$legacy" "$cxx11"; do
     LD_LIBRARY_PATH=$(dirname "$library") "$program" >/dev/null 2>&1
     ran=$?
-    if [ "$ran" -eq 0 ] && command -v valgrind >/dev/null; then
-      LD_LIBRARY_PATH=$(dirname "$library") valgrind -q --error-exitcode=99 "$program" \
+    if [ "$ran" -eq 0 ] && [ "$valgrind" != none ]; then
+      LD_LIBRARY_PATH=$(dirname "$library") "$valgrind" -q --error-exitcode=99 "$program" \
         >/dev/null 2>&1
       ran=$?
     fi
