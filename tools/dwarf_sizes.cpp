@@ -140,13 +140,15 @@ class Walker {
                                                       return address < range.low;
                                                     }) -
                                    ranges_.begin());
+      // Every unit that claims the address must record the one size.
+      bool agree = true;
       while (index-- > 0 && reach[index] > site.address) {
-        if (ranges_[index].high > site.address) {
-          sizes = &units_[ranges_[index].unit].sizes;
-          break;
-        }
+        if (ranges_[index].high <= site.address) continue;
+        const std::set<std::uint64_t>& claimed = units_[ranges_[index].unit].sizes;
+        agree = agree && (sizes == nullptr || *sizes == claimed);
+        sizes = &claimed;
       }
-      if (sizes != nullptr && sizes->size() == 1) {
+      if (sizes != nullptr && agree && sizes->size() == 1) {
         ++evidence.callSizes[*sizes->begin()];
         continue;
       }
@@ -154,6 +156,7 @@ class Walker {
         evidence.coverage =
             "its call of " + shown(site.name) + " at 0x" + hex(site.address) +
             (sizes == nullptr ? " lies in code without DWARF"
+             : !agree         ? " lies in units whose DWARF records different sizes"
                               : " lies in a unit whose DWARF does not record SambaArray's size");
       }
     }
