@@ -128,26 +128,13 @@ class Walker {
     }
     std::sort(ranges_.begin(), ranges_.end(),
               [](const Range& left, const Range& right) { return left.low < right.low; });
-    std::vector<std::uint64_t> reach(ranges_.size());  // the highest end up to each range
+    reach_.resize(ranges_.size());
     for (std::size_t index = 0; index < ranges_.size(); ++index) {
-      reach[index] = std::max(ranges_[index].high, index > 0 ? reach[index - 1] : 0);
+      reach_[index] = std::max(ranges_[index].high, index > 0 ? reach_[index - 1] : 0);
     }
     for (const auto& site : sites.sites) {
-      const std::set<std::uint64_t>* sizes = nullptr;
-      auto index =
-          static_cast<std::size_t>(std::upper_bound(ranges_.begin(), ranges_.end(), site.address,
-                                                    [](std::uint64_t address, const Range& range) {
-                                                      return address < range.low;
-                                                    }) -
-                                   ranges_.begin());
-      // Every unit that claims the address must record the one size.
       bool agree = true;
-      while (index-- > 0 && reach[index] > site.address) {
-        if (ranges_[index].high <= site.address) continue;
-        const std::set<std::uint64_t>& claimed = units_[ranges_[index].unit].sizes;
-        agree = agree && (sizes == nullptr || *sizes == claimed);
-        sizes = &claimed;
-      }
+      const std::set<std::uint64_t>* sizes = sizesAt(site.address, agree);
       if (sizes != nullptr && agree && sizes->size() == 1) {
         ++evidence.callSizes[*sizes->begin()];
         continue;
@@ -166,6 +153,23 @@ class Walker {
   }
 
  private:
+  // The sizes the units that claim the address record; `agree` false if
+  // they differ. Null if no unit claims it.
+  const std::set<std::uint64_t>* sizesAt(std::uint64_t address, bool& agree) const {
+    const std::set<std::uint64_t>* sizes = nullptr;
+    auto index = static_cast<std::size_t>(
+        std::upper_bound(ranges_.begin(), ranges_.end(), address,
+                         [](std::uint64_t at, const Range& range) { return at < range.low; }) -
+        ranges_.begin());
+    while (index-- > 0 && reach_[index] > address) {
+      if (ranges_[index].high <= address) continue;
+      const std::set<std::uint64_t>& claimed = units_[ranges_[index].unit].sizes;
+      agree = agree && (sizes == nullptr || *sizes == claimed);
+      sizes = &claimed;
+    }
+    return sizes;
+  }
+
   static std::string shown(const std::string& name) {
     const std::string_view readable = readableName(name);
     return readable.empty() ? name : std::string(readable);
@@ -291,6 +295,7 @@ class Walker {
   std::string splitName_;
   std::vector<Unit> units_;
   std::vector<Range> ranges_;
+  std::vector<std::uint64_t> reach_;  // the highest end of the ranges up to each
 };
 
 // A debug section compressed in a way this libelf cannot undo (zstd, before
