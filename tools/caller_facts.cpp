@@ -24,10 +24,17 @@ StringMarks interfaceMarks(std::string_view name) {
   return marks;
 }
 
+// Whether a name other than the library's own names the class: a function
+// of the file's that takes it, or another library's that hands it over.
+// SambaArrayCache and the like are other source names.
+bool mentionsSambaArray(std::string_view name) {
+  return startsWith(name, "_Z") && name.find("10SambaArray") != std::string_view::npos;
+}
+
 // The DWARF of the file itself, or else of its debug file by build-id.
 DwarfEvidence dwarfOf(const std::string& path, const OpenFile& file, const ElfContents& contents,
-                      const std::string& debugRoot) {
-  if (contents.hasDebugInfo) return readSambaArraySizes(file, contents, path);
+                      const std::string& debugRoot, const std::set<std::string>& usedNames) {
+  if (contents.hasDebugInfo) return readSambaArraySizes(file, contents, path, file, usedNames);
   DwarfEvidence evidence;
   evidence.state = DwarfEvidence::State::none;
   if (contents.buildId.size() < 4) return evidence;
@@ -43,7 +50,7 @@ DwarfEvidence dwarfOf(const std::string& path, const OpenFile& file, const ElfCo
       return evidence;
     }
     if (!debugContents.hasDebugInfo) return evidence;
-    return readSambaArraySizes(debug, debugContents, evidence.source);
+    return readSambaArraySizes(debug, debugContents, evidence.source, file, usedNames);
   } catch (const ElfError& error) {
     evidence.state = DwarfEvidence::State::unreadable;
     evidence.problem = error.what();
@@ -70,6 +77,11 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
       }
       return;
     }
+    if (symbol.defined && isInterfaceName(symbol.name)) facts.definesLibraryNames = true;
+    if (!isInterfaceName(symbol.name) && mentionsSambaArray(symbol.name) &&
+        facts.namesOfClass++ == 0) {
+      facts.nameOfClassExample = std::string(symbol.name.substr(0, 200));
+    }
     facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
   });
   for (const auto& name : facts.usedNames) facts.interfaceNames.add(name, interfaceMarks(name));
@@ -80,8 +92,10 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
     facts.needsLibrary |= needed == libraryFile;
     facts.needsLibcxx |= startsWith(needed, "libc++.so");
   }
-  if (!facts.usedNames.empty() && !facts.showsLibcxx()) {
-    facts.dwarf = dwarfOf(path, file, contents, debugRoot);
+  // A file may hold the class without calling a member: its DWARF is read
+  // whenever it has some, the library's own excepted.
+  if (!facts.showsLibcxx() && !facts.definesLibraryNames) {
+    facts.dwarf = dwarfOf(path, file, contents, debugRoot, facts.usedNames);
   }
   return facts;
 }

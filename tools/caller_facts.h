@@ -13,12 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dwarf_sizes.h"
 #include "elf_symbols.h"
 #include "verdict.h"
-
-// Debug sections larger than this, once decompressed, are not read; the
-// largest a real program's debug file holds are tens of MiB.
-constexpr std::uint64_t maximumDebugBytes = std::uint64_t{256} << 20;
 
 // Distinct interface names kept per caller; more are only counted.
 constexpr std::size_t maximumUsedNames = 256;
@@ -35,11 +32,5 @@ LibraryFacts readLibrary(const std::string& path);
 // Whether an ELF file's DT_NEEDED names libOrvandel.so.0, from its headers
 // and dynamic segment only. Throws ElfError as readCaller does.
 bool needsLibrary(const std::string& path);
-
-// The sizes of SambaArray in an open ELF file's DWARF, read through libdw
-// on demand (never mapped whole), if its debug sections are no larger than
-// maximumDebugBytes.
-DwarfEvidence readSambaArraySizes(const OpenFile& file, const ElfContents& contents,
-                                  const std::string& source);
 
 #endif  // ORVANDEL_TOOLS_CALLER_FACTS_H

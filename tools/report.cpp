@@ -90,6 +90,60 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
+// What shows that a file that calls no member holds the class.
+std::string holdingOf(const CallerFacts& caller) {
+  std::string text;
+  if (!caller.dwarf.sizes.empty()) text = "its DWARF defines it";
+  if (caller.namesOfClass > 0) {
+    text += std::string(text.empty() ? "" : "; ") + "its names mention it (" +
+            caller.nameOfClassExample +
+            (caller.namesOfClass > 1 ? ", and " + std::to_string(caller.namesOfClass - 1) + " more)"
+                                     : std::string(")"));
+  }
+  return text;
+}
+
+// Why the DWARF's size does not decide.
+std::string notCovering(const DwarfEvidence& dwarf) {
+  if (!dwarf.callsLocated) {
+    return "its calls to the library cannot be located: " + dwarf.coverage;
+  }
+  if (dwarf.calls == 0) return "no call to the library was found in its code";
+  return dwarf.coverage;
+}
+
+// The flavour the evidence suggests, and why it is not sure.
+std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
+  if (decision.likely == StringAbi::neutral) return {};
+  std::string text = ": most likely needs ";
+  text += decision.likely == StringAbi::legacy ? "liborvandel0-legacy" : "liborvandel0";
+  text += " (the " + std::string(nameOf(decision.likely)) + " flavour), but not sure: ";
+  switch (decision.doubt) {
+    case Doubt::none:
+      break;
+    case Doubt::otherNamesOnly:
+      text +=
+          "only its other names show that string, and code compiled otherwise can call the "
+          "library";
+      break;
+    case Doubt::dwarfNotCovering:
+      text += "its DWARF records that size, but " + notCovering(caller.dwarf);
+      break;
+    case Doubt::unmarkedCalls:
+      text +=
+          "its names of the library show that string, but it also calls names that show none, "
+          "and its other names show the other string too: code compiled with that one may make "
+          "those calls";
+      break;
+    case Doubt::holdsOnly:
+      text +=
+          "it calls none of the library's members, so nothing shows which of its code holds "
+          "the object";
+      break;
+  }
+  return text;
+}
+
 std::string usesPhrase(const CallerFacts& caller) {
   return "uses " + std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut) +
          " of the library's names";
@@ -149,8 +203,15 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
     case Verdict::cannotTell:
-      return path + ": " + kind + "no string ABI shown, " + uses + ", " + missingPhrase(decision) +
-             ": cannot tell which flavour it needs";
+      if (caller.usedNames.empty() && caller.usedNamesLeftOut == 0) {
+        return path + ": " + kind + "holds SambaArray (" + holdingOf(caller) +
+               ") but calls none of the library's members" + because +
+               ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
+      }
+      return path + ": " + kind + "no string ABI shown" +
+             (decision.likely == StringAbi::neutral ? "" : " for the code that calls the library") +
+             because + ", " + uses + ", " + missingPhrase(decision) +
+             ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
     case Verdict::unreadable:
       break;
   }
@@ -280,10 +341,20 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")
-                           : "both string ABIs: " + others) +
+            : caller.otherNames.legacy > 0 && caller.otherNames.cxx11 > 0
+                ? "both string ABIs: " + others
+                : "other names: " + others) +
            "); " + dwarfPhrase(caller));
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
+  }
+  if (decision.doubt == Doubt::dwarfNotCovering || decision.doubt == Doubt::holdsOnly ||
+      decision.doubt == Doubt::unmarkedCalls) {
+    out.line(
+        "    to find out: ask who built it which std::string each of its parts was compiled "
+        "with, or build the parts that use SambaArray with -g: g++ 5 or later compiles the "
+        "C++11 one unless told -D_GLIBCXX_USE_CXX11_ABI=0");
+    return;
   }
   out.line(
       "    to find out: install its debug symbols (the -dbgsym package, found by build-id under " +

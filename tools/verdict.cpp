@@ -13,14 +13,13 @@ Claim claimOf(std::size_t legacy, std::size_t cxx11) {
   return Claim::none;
 }
 
-Claim claimOfDwarf(const CallerFacts& caller) {
-  if (caller.dwarf.state != DwarfEvidence::State::read) return Claim::none;
+Claim claimOfSizes(const std::map<std::uint64_t, std::size_t>& sizes, const ElfKind& kind) {
   std::size_t legacy = 0;
   std::size_t cxx11 = 0;
-  for (const auto& [size, units] : caller.dwarf.sizes) {
-    if (size == sambaArraySize(StringAbi::legacy, caller.kind)) {
+  for (const auto& [size, units] : sizes) {
+    if (size == sambaArraySize(StringAbi::legacy, kind)) {
       legacy += units;
-    } else if (size == sambaArraySize(StringAbi::cxx11, caller.kind)) {
+    } else if (size == sambaArraySize(StringAbi::cxx11, kind)) {
       cxx11 += units;
     } else {
       return Claim::otherSize;
@@ -29,12 +28,92 @@ Claim claimOfDwarf(const CallerFacts& caller) {
   return claimOf(legacy, cxx11);
 }
 
+Claim claimOfDwarf(const CallerFacts& caller) {
+  if (caller.dwarf.state != DwarfEvidence::State::read) return Claim::none;
+  return claimOfSizes(caller.dwarf.sizes, caller.kind);
+}
+
 // Direct evidence: the names it calls the library by, and the class it was
 // compiled with. Both must agree.
 Claim combine(Claim names, Claim dwarf) {
   if (names == Claim::none) return dwarf;
   if (dwarf == Claim::none || dwarf == names) return names;
   return dwarf == Claim::otherSize ? Claim::otherSize : Claim::both;
+}
+
+// Whether every call to the library was found, and each lies in a unit
+// whose DWARF records SambaArray's size.
+bool callsCovered(const CallerFacts& caller) {
+  const DwarfEvidence& dwarf = caller.dwarf;
+  // The calls of names beyond those kept were not looked for.
+  return dwarf.state == DwarfEvidence::State::read && dwarf.callsLocated && dwarf.calls > 0 &&
+         dwarf.uncoveredCalls == 0 && caller.usedNamesLeftOut == 0;
+}
+
+// Whether it uses names of the library that show no string.
+bool unmarkedCalls(const CallerFacts& caller) {
+  const std::size_t used = caller.usedNames.size() + caller.usedNamesLeftOut;
+  return used > caller.interfaceNames.legacy + caller.interfaceNames.cxx11;
+}
+
+// What the units that hold the calls say.
+Claim callClaim(const CallerFacts& caller) {
+  return claimOfSizes(caller.dwarf.callSizes, caller.kind);
+}
+
+// Where nothing that covers the calls decides: the flavour that DWARF or,
+// failing it, the other names suggest.
+void undecided(Claim claim, Doubt dwarfDoubt, Decision& decision) {
+  if (!decision.missing.empty()) {
+    decision.verdict = Verdict::lacksNames;
+    return;
+  }
+  decision.verdict = Verdict::cannotTell;
+  const auto abiOf = [](Claim one) {
+    return one == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+  };
+  if (claim == Claim::legacy || claim == Claim::cxx11) {
+    decision.likely = abiOf(claim);
+    decision.doubt = dwarfDoubt;
+  } else if (decision.fromOtherNames == Claim::legacy || decision.fromOtherNames == Claim::cxx11) {
+    decision.likely = abiOf(decision.fromOtherNames);
+    decision.doubt = Doubt::otherNamesOnly;
+  }
+}
+
+// The names that show no string may be called from the file's code of
+// the other string, where its other names show that there is some and
+// DWARF does not place those calls.
+bool unmarkedCallsMayDiffer(const CallerFacts& caller, Claim otherNames, Claim covering) {
+  if (!unmarkedCalls(caller) || (callsCovered(caller) && callClaim(caller) == covering)) {
+    return false;
+  }
+  return otherNames == Claim::both || (otherNames != Claim::none && otherNames != covering);
+}
+
+// With the string ABI of the code that calls the library shown: its
+// flavour, unless the calls of names that show none may be another's.
+void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim covering,
+                   Decision& decision) {
+  decision.abi = covering == Claim::legacy ? StringAbi::legacy : StringAbi::cxx11;
+  const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
+                            library.flavour != decision.abi;
+  // The names that show no string may be called from the file's code of
+  // the other string, where its other names show that there is some.
+  if (!otherFlavour && decision.fromInterfaceNames != Claim::none &&
+      unmarkedCallsMayDiffer(caller, decision.fromOtherNames, covering)) {
+    decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
+    decision.likely = decision.abi;
+    decision.doubt = Doubt::unmarkedCalls;
+    decision.abi = StringAbi::neutral;
+    return;
+  }
+  if (otherFlavour) {
+    decision.verdict =
+        decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
+  } else {
+    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
+  }
 }
 
 }  // namespace
@@ -61,8 +140,10 @@ const std::vector<VerdictInfo>& verdicts() {
        "uses the library, but is built for another machine or class than it: it "
        "cannot load it"},
       {Verdict::cannotTell, "cannot-tell", 3,
-       "uses the library, but neither its names nor DWARF show which string ABI it was "
-       "compiled with"},
+       "uses the library or holds its class, but nothing that covers the code that calls it "
+       "(its names of the library, or DWARF of the units that hold the calls) shows which "
+       "string ABI it was compiled with; the line names the likely flavour where other "
+       "evidence suggests one"},
       {Verdict::unreadable, "unreadable", 2,
        "missing, unreadable, not an ELF object, or truncated or corrupt"},
   };
@@ -107,13 +188,14 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   decision.fromOtherNames = claimOf(caller.otherNames.legacy, caller.otherNames.cxx11);
 
   const bool usesLibrary = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+  const bool holdsClass = caller.holdsClass();
   // A file for another machine that does not use the library is not
   // affected by it, whatever it is.
-  if ((usesLibrary || caller.needsLibrary) && !caller.kind.sameTarget(library.kind)) {
+  if ((usesLibrary || holdsClass || caller.needsLibrary) && !caller.kind.sameTarget(library.kind)) {
     decision.verdict = Verdict::otherMachine;
     return decision;
   }
-  if (!usesLibrary) {
+  if (!usesLibrary && !holdsClass) {
     decision.verdict = Verdict::unused;
     return decision;
   }
@@ -125,34 +207,21 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
     return decision;
   }
 
-  Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
-  // Without direct evidence, the string the rest of the file uses: the code
-  // that holds the object was compiled with it, unless the file holds both.
-  if (claim == Claim::none && decision.fromOtherNames != Claim::both) {
-    claim = decision.fromOtherNames;
+  const Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
+  if (claim == Claim::both || claim == Claim::otherSize) {
+    decision.verdict = Verdict::mixed;
+    return decision;
   }
-  switch (claim) {
-    case Claim::both:
-    case Claim::otherSize:
-      decision.verdict = Verdict::mixed;
-      return decision;
-    case Claim::none:
-      decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
-      return decision;
-    case Claim::legacy:
-      decision.abi = StringAbi::legacy;
-      break;
-    case Claim::cxx11:
-      decision.abi = StringAbi::cxx11;
-      break;
+  // A name of the library that shows the string covers the calls made by
+  // it. DWARF covers the code that calls the library only where every call
+  // found lies in a unit that records the size; anything else suggests the
+  // string ABI without showing it for that code.
+  Claim covering = decision.fromInterfaceNames;
+  if (covering == Claim::none && callsCovered(caller)) covering = callClaim(caller);
+  if (covering == Claim::none || covering != claim) {
+    undecided(claim, usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly, decision);
+    return decision;
   }
-  const bool otherFlavour = !library.mixedFlavour && library.flavour != StringAbi::neutral &&
-                            library.flavour != decision.abi;
-  if (otherFlavour) {
-    decision.verdict =
-        decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
-  } else {
-    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
-  }
+  decideFlavour(caller, library, covering, decision);
   return decision;
 }

@@ -77,6 +77,15 @@ struct DwarfEvidence {
   std::string source;                          // the file read, or the debug file looked for
   std::string problem;                         // for unreadable and tooLarge
   std::map<std::uint64_t, std::size_t> sizes;  // byte size -> units that define SambaArray so
+
+  // Where the code that calls the library lies: each reference to one of
+  // the library's names (a call through its PLT slot, or an object file's
+  // relocation) against the units whose DWARF records SambaArray's size.
+  bool callsLocated = false;       // every reference was found: the counts below are whole
+  std::size_t calls = 0;           // references found
+  std::size_t uncoveredCalls = 0;  // of them, outside every unit that records the size
+  std::map<std::uint64_t, std::size_t> callSizes;  // size in the unit that holds it -> calls
+  std::string coverage;  // why the calls are not located, or the first uncovered one
 };
 
 struct CallerFacts {
@@ -91,6 +100,16 @@ struct CallerFacts {
   DwarfEvidence dwarf;
   std::vector<std::string> compilers;  // .comment: context only
   std::string buildId;
+  std::size_t namesOfClass = 0;      // other names that mention SambaArray (a type of it)
+  std::string nameOfClassExample;    // the first of them
+  bool definesLibraryNames = false;  // the library itself, or its debug file
+
+  // It holds the class, whether or not it calls a member: its DWARF defines
+  // SambaArray or its names mention it; the library that defines the members
+  // is no user of them.
+  [[nodiscard]] bool holdsClass() const {
+    return !definesLibraryNames && (namesOfClass > 0 || !dwarf.sizes.empty());
+  }
 
   // libc++ in DT_NEEDED or in any of its names.
   [[nodiscard]] bool showsLibcxx() const {
@@ -114,6 +133,16 @@ enum class Claim {
   otherSize,  // DWARF: a SambaArray of neither flavour's size
 };
 
+// Why evidence of one string ABI does not decide.
+enum class Doubt {
+  none,
+  otherNamesOnly,    // only names other than the library's show it
+  dwarfNotCovering,  // DWARF records the size, but not for the code that calls the library
+  holdsOnly,         // it holds the class but calls no member: nothing locates that code
+  unmarkedCalls,     // names of the library show it, but code of the other string may make
+                     // its calls of the names that show none
+};
+
 struct Decision {
   Verdict verdict = Verdict::cannotTell;
   StringAbi abi = StringAbi::neutral;  // the caller's, where the evidence decides it
@@ -121,6 +150,9 @@ struct Decision {
   Claim fromDwarf = Claim::none;
   Claim fromOtherNames = Claim::none;
   std::vector<std::string> missing;  // used names the library does not export, sorted
+  // For cannotTell: the flavour the evidence suggests, and why it is not sure.
+  StringAbi likely = StringAbi::neutral;
+  Doubt doubt = Doubt::none;
 };
 
 // SambaArray's size in a caller of the string ABI on the caller's machine:

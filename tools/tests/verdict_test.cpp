@@ -42,9 +42,24 @@ CallerFacts bridge(const std::function<void(CallerFacts&)>& change) {
   return facts;
 }
 
+// DWARF of these sizes, whose units of one size hold every call found.
 void dwarfSizes(CallerFacts& facts, std::map<std::uint64_t, std::size_t> sizes) {
   facts.dwarf.state = DwarfEvidence::State::read;
   facts.dwarf.sizes = std::move(sizes);
+  facts.dwarf.callsLocated = true;
+  facts.dwarf.calls = 2;
+  if (facts.dwarf.sizes.size() == 1) {
+    facts.dwarf.callSizes = {{facts.dwarf.sizes.begin()->first, 2}};
+  } else {
+    facts.dwarf.uncoveredCalls = 2;
+  }
+}
+
+// DWARF of one size that does not cover the calls: `change` says how.
+void uncoveredDwarf(CallerFacts& facts, std::uint64_t size,
+                    const std::function<void(DwarfEvidence&)>& change) {
+  dwarfSizes(facts, {{size, 1}});
+  change(facts.dwarf);
 }
 
 void legacyName(CallerFacts& facts) {
@@ -115,8 +130,8 @@ void checkDecisions() {
        }),
        Verdict::mixed, Verdict::mixed},
       {"other names of the C++11 string only",
-       bridge([](CallerFacts& f) { f.otherNames.cxx11 = 3; }), Verdict::needsCxx11,
-       Verdict::served},
+       bridge([](CallerFacts& f) { f.otherNames.cxx11 = 3; }), Verdict::cannotTell,
+       Verdict::cannotTell},
       {"other names of both strings", bridge([](CallerFacts& f) {
          f.otherNames.cxx11 = 3;
          f.otherNames.legacy = 1;
@@ -155,6 +170,104 @@ void checkDecisions() {
          f.usedNames.clear();
        }),
        Verdict::unused, Verdict::unused},
+      {"DWARF of 16 bytes, its calls not located", bridge([](CallerFacts& f) {
+         uncoveredDwarf(f, 16, [](DwarfEvidence& d) {
+           d.callsLocated = false;
+           d.callSizes.clear();
+         });
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"DWARF of 16 bytes, a call outside its units", bridge([](CallerFacts& f) {
+         uncoveredDwarf(f, 16, [](DwarfEvidence& d) {
+           d.callSizes = {{16, 1}};
+           d.uncoveredCalls = 1;
+         });
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"DWARF of 24 bytes, no call found", bridge([](CallerFacts& f) {
+         uncoveredDwarf(f, 24, [](DwarfEvidence& d) {
+           d.calls = 0;
+           d.callSizes.clear();
+         });
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"calls in units of 16 bytes, another unit of 24", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{16, 1}, {24, 1}});
+         f.dwarf.callSizes = {{16, 2}};
+         f.dwarf.uncoveredCalls = 0;
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"legacy names, DWARF of neither size", bridge([](CallerFacts& f) {
+         legacyName(f);
+         dwarfSizes(f, {{40, 1}});
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"legacy names, calls not located", bridge([](CallerFacts& f) {
+         legacyName(f);
+         uncoveredDwarf(f, 16, [](DwarfEvidence& d) { d.callsLocated = false; });
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"C++11 other names, uncovered DWARF of 16 bytes", bridge([](CallerFacts& f) {
+         f.otherNames.cxx11 = 3;
+         uncoveredDwarf(f, 16, [](DwarfEvidence& d) { d.uncoveredCalls = 1; });
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"holds the class in DWARF, calls no member", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         uncoveredDwarf(f, 16, [](DwarfEvidence& d) {
+           d.calls = 0;
+           d.callSizes.clear();
+         });
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"holds the class in DWARF of both sizes", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         dwarfSizes(f, {{16, 1}, {24, 1}});
+       }),
+       Verdict::mixed, Verdict::mixed},
+      {"names of its own that take the class", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.namesOfClass = 1;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"holds the class, for another machine", bridge([](CallerFacts& f) {
+         f.kind = x86_64();
+         f.usedNames.clear();
+         f.namesOfClass = 1;
+       }),
+       Verdict::otherMachine, Verdict::otherMachine},
+      {"legacy names, names without a string, other names of both", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.legacy = 2;
+         f.otherNames.cxx11 = 2;
+       }),
+       Verdict::cannotTell, Verdict::needsLegacy},
+      {"legacy names, names without a string, other names C++11, calls in legacy units",
+       bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.cxx11 = 2;
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"legacy names only, other names of both", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.usedNames.erase(neutralName);
+         f.otherNames.legacy = 2;
+         f.otherNames.cxx11 = 2;
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"DWARF covers the calls of the names kept, more names left out", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{16, 1}});
+         f.usedNamesLeftOut = 1;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"the library itself, which defines the members", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.definesLibraryNames = true;
+         f.namesOfClass = 3;
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::unused, Verdict::unused},
   };
   for (const auto& row : rows) {
     const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
@@ -169,6 +282,65 @@ void checkDecisions() {
   const Decision decision = decide(bridge(legacyName), library(StringAbi::cxx11));
   expect(decision.missing == std::vector<std::string>{legacyStrip},
          "the names the library lacks are listed");
+}
+
+// On x86-64 the objects are 32 (legacy) and 48 (C++11) bytes: i386's sizes
+// there are of neither flavour.
+void checkX86_64Sizes() {
+  const struct {
+    std::uint64_t size;
+    Verdict withLegacy, withCxx11;
+  } rows[] = {
+      {32, Verdict::served, Verdict::needsLegacy},
+      {48, Verdict::needsCxx11, Verdict::served},
+      {16, Verdict::mixed, Verdict::mixed},
+      {24, Verdict::mixed, Verdict::mixed},
+  };
+  for (const auto& row : rows) {
+    const CallerFacts caller = bridge([&](CallerFacts& f) {
+      f.kind = x86_64();
+      dwarfSizes(f, {{row.size, 1}});
+    });
+    for (const auto flavour : {StringAbi::legacy, StringAbi::cxx11}) {
+      LibraryFacts against = library(flavour);
+      against.kind = x86_64();
+      const Verdict verdict = decide(caller, against).verdict;
+      const Verdict expected = flavour == StringAbi::legacy ? row.withLegacy : row.withCxx11;
+      expect(verdict == expected, "x86-64, " + std::to_string(row.size) + " bytes against the " +
+                                      nameOf(flavour) +
+                                      " flavour: " + std::string(infoOf(verdict).keyword));
+    }
+  }
+}
+
+// What cannot-tell names as likely, and why it is not sure.
+void checkLikelyFlavour() {
+  const struct {
+    const char* name;
+    CallerFacts caller;
+    StringAbi likely;
+    Doubt doubt;
+  } rows[] = {
+      {"nothing suggests", bridge([](CallerFacts&) {}), StringAbi::neutral, Doubt::none},
+      {"other names", bridge([](CallerFacts& f) { f.otherNames.legacy = 2; }), StringAbi::legacy,
+       Doubt::otherNamesOnly},
+      {"uncovered DWARF before other names", bridge([](CallerFacts& f) {
+         f.otherNames.legacy = 2;
+         uncoveredDwarf(f, 24, [](DwarfEvidence& d) { d.uncoveredCalls = 1; });
+       }),
+       StringAbi::cxx11, Doubt::dwarfNotCovering},
+      {"a holder", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         uncoveredDwarf(f, 24, [](DwarfEvidence& d) { d.calls = 0; });
+       }),
+       StringAbi::cxx11, Doubt::holdsOnly},
+  };
+  for (const auto& row : rows) {
+    const Decision decision = decide(row.caller, library(StringAbi::legacy));
+    expect(decision.verdict == Verdict::cannotTell && decision.likely == row.likely &&
+               decision.doubt == row.doubt,
+           std::string(row.name) + ": not the likely flavour and doubt expected");
+  }
 }
 
 void checkCombinedStatus() {
@@ -205,6 +377,8 @@ void checkEscaping() {
 
 int main() {
   checkDecisions();
+  checkX86_64Sizes();
+  checkLikelyFlavour();
   checkCombinedStatus();
   checkEscaping();
   std::cout << (failures() == 0 ? "every verdict as expected\n" : "");
