@@ -305,8 +305,9 @@ class Parser {
     // out rather than the file refused.
     const std::uint64_t link = image_.order(full->sh_link);
     const bool extra = kind.type != ET_REL && !kind.debugFile;
-    if (extra && link < sections_.size() &&
-        image_.order(sections_[link].sh_size) > maximumTableSize) {
+    if (extra &&
+        ((link < sections_.size() && image_.order(sections_[link].sh_size) > maximumTableSize) ||
+         image_.order(full->sh_size) > maximumTableSize)) {
       return;
     }
     symbolsOfSection(*full, SymbolTable::full);
@@ -368,8 +369,12 @@ class Parser {
     if (!tags.stringTable || !tags.stringSize) {
       throw corrupt("the dynamic segment lacks DT_STRTAB or DT_STRSZ");
     }
-    return image_.bytes(fileOffset(*tags.stringTable, "DT_STRTAB"), *tags.stringSize,
-                        "the dynamic string table");
+    const LoadedArea area = loadedArea(*tags.stringTable, "DT_STRTAB");
+    if (*tags.stringSize > area.length) {
+      throw corrupt("the dynamic string table (" + std::to_string(*tags.stringSize) +
+                    " bytes) goes beyond the end of its segment");
+    }
+    return image_.bytes(area.offset, *tags.stringSize, "the dynamic string table");
   }
 
   [[nodiscard]] std::vector<std::string> readNeeded() const {
@@ -385,6 +390,7 @@ class Parser {
 
   // Without section headers: the tables that the dynamic segment points to,
   // sized by the hash table, since nothing else gives the symbol count.
+  // Each table ends where its segment does, whatever the file's size.
   void symbolsOfDynamicSegment() const {
     const auto tags = readDynamicTags();
     if (!tags) return;  // linked statically: nothing dynamic
@@ -395,26 +401,36 @@ class Parser {
       throw corrupt("dynamic symbols of " + std::to_string(entrySize) +
                     " bytes, smaller than a symbol");
     }
+    const LoadedArea symbols = loadedArea(*tags->symbolTable, "DT_SYMTAB");
+    // No more symbols than their segment holds, nor than a table this reads.
+    const std::uint64_t countLimit = std::min(symbols.length, maximumTableSize) / entrySize;
     std::uint64_t count = 0;
     if (tags->gnuHash) {
-      count = countFromGnuHash(fileOffset(*tags->gnuHash, "DT_GNU_HASH"));
+      count = countFromGnuHash(loadedArea(*tags->gnuHash, "DT_GNU_HASH"), countLimit);
     } else if (tags->hash) {
-      count = image_.word(fileOffset(*tags->hash, "DT_HASH") + 4, "the hash table");  // nchain
+      const LoadedArea hash = loadedArea(*tags->hash, "DT_HASH");
+      if (hash.length < 8) throw corrupt("the hash table goes beyond the end of its segment");
+      count = image_.word(hash.offset + 4, "the hash table");  // nchain
     } else {
       throw corrupt("no section headers and no hash table: the symbol count is unknown");
     }
-    if (count > image_.size() / entrySize) {
+    if (count > countLimit) {
       throw corrupt(std::to_string(count) + " dynamic symbols of " + std::to_string(entrySize) +
-                    " bytes, more than the file (" + std::to_string(image_.size()) +
-                    " bytes) holds");
+                    " bytes, more than their segment (" + std::to_string(symbols.length) +
+                    " bytes from DT_SYMTAB) or a table of " +
+                    std::to_string(maximumTableSize >> 20) + " MiB holds");
     }
-    symbolsAt(fileOffset(*tags->symbolTable, "DT_SYMTAB"), count, entrySize, strings,
-              SymbolTable::dynamic);
+    symbolsAt(symbols.offset, count, entrySize, strings, SymbolTable::dynamic);
   }
 
-  // The file offset of a loaded address, through the PT_LOAD segment that
-  // holds it.
-  [[nodiscard]] std::uint64_t fileOffset(std::uint64_t address, const std::string& what) const {
+  // Where a loaded address is in the file: its offset, and the bytes from
+  // there to the end of the PT_LOAD segment that holds it.
+  struct LoadedArea {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+  };
+
+  [[nodiscard]] LoadedArea loadedArea(std::uint64_t address, const std::string& what) const {
     for (const auto& segment : segments_) {
       if (image_.order(segment.p_type) != PT_LOAD) continue;
       const std::uint64_t start = image_.order(segment.p_vaddr);
@@ -422,20 +438,29 @@ class Parser {
       const std::uint64_t offset = image_.order(segment.p_offset);
       if (address < start || address - start >= length) continue;
       image_.require(offset, length, "a loaded segment");
-      return offset + (address - start);  // inside the segment, so inside the file
+      // Inside the segment, so inside the file.
+      return {offset + (address - start), length - (address - start)};
     }
     throw corrupt(what + " points outside the file's loaded segments");
   }
 
   // GNU hash tables cover the symbols from symbolOffset on, each bucket
   // starting a chain whose last entry has its low bit set: the count is one
-  // past the end of the chain of the highest bucket.
-  [[nodiscard]] std::uint64_t countFromGnuHash(std::uint64_t offset) const {
+  // past the end of the chain of the highest bucket. The walk ends with the
+  // table's segment, or at `countLimit` symbols, whichever comes first: an
+  // unterminated chain is refused there, never followed to the file's end.
+  [[nodiscard]] std::uint64_t countFromGnuHash(const LoadedArea& table,
+                                               std::uint64_t countLimit) const {
     const std::string what = "the GNU hash table";
+    const auto beyond = [&]() { return corrupt(what + " goes beyond the end of its segment"); };
+    if (table.length < 16) throw beyond();
+    const std::uint64_t offset = table.offset;
+    const std::uint64_t end = table.offset + table.length;
     const std::uint64_t bucketCount = image_.word(offset, what);
     const std::uint64_t symbolOffset = image_.word(offset + 4, what);
     const std::uint64_t bloomWords = image_.word(offset + 8, what);
     const std::uint64_t buckets = offset + 16 + bloomWords * (Elf::bits / 8);
+    if (buckets > end || bucketCount * 4 > end - buckets) throw beyond();
     const std::string bucketBytes = image_.bytes(buckets, bucketCount * 4, what);
     std::uint64_t highest = 0;
     for (std::uint64_t index = 0; index < bucketCount; ++index) {
@@ -444,13 +469,22 @@ class Parser {
     }
     if (highest == 0) return symbolOffset;  // every bucket empty
     if (highest < symbolOffset) throw corrupt(what + " has a bucket below its symbols");
-    // Read in blocks: a chain runs to its end or into the file's end, where
-    // it is refused, and a word at a time would cost a read per symbol.
+    if (highest >= countLimit) {
+      throw corrupt(what + " has a bucket beyond the symbols its table can hold");
+    }
+    const std::uint64_t chains = buckets + bucketCount * 4;
+    // The chain words that may be read: to the segment's end, and no
+    // further than the last symbol the table can hold.
+    const std::uint64_t chainEnd = chains + std::min(end - chains, (countLimit - symbolOffset) * 4);
+    // Read in blocks: a word at a time would cost a read per symbol.
     constexpr std::uint64_t block = 1024;
-    std::uint64_t next = buckets + bucketCount * 4 + (highest - symbolOffset) * 4;
+    std::uint64_t next = chains + (highest - symbolOffset) * 4;
     for (std::uint64_t last = highest;;) {
-      image_.require(next, 4, what);
-      const std::uint64_t words = std::min(block, (image_.size() - next) / 4);
+      if (next + 4 > chainEnd) {
+        throw corrupt(what + "'s last chain does not end before the end of its segment or of " +
+                      std::to_string(countLimit) + " symbols");
+      }
+      const std::uint64_t words = std::min(block, (chainEnd - next) / 4);
       const std::string chain = image_.bytes(next, words * 4, what);
       for (std::uint64_t index = 0; index < words; ++index, ++last) {
         if ((image_.order(recordIn<std::uint32_t>(chain, index * 4)) & 1) != 0) return last + 1;
@@ -464,6 +498,11 @@ class Parser {
     // Both callers give counts no larger than a size read from the file
     // divided by entrySize, so the product cannot overflow.
     image_.require(offset, count * entrySize, "the symbol table");
+    if (count * entrySize > maximumTableSize) {
+      throw ElfError("the symbol table holds " + std::to_string(count * entrySize) +
+                     " bytes, more than the " + std::to_string(maximumTableSize >> 20) +
+                     " MiB this reads of one table");
+    }
     // Names may share their ends (a linker stores "size" inside "_size"), but
     // names that add up to many times their table are refused, not handed
     // on: symbols that all point at one long name would cost work without

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -347,6 +348,178 @@ std::vector<Case> casesFor(const std::string& original) {
   };
 }
 
+// The bytes of a file, followed by zeros up to a size it claims (a sparse
+// file, as truncate makes one) and then by a tail, counting every byte read.
+class PaddedBytes final : public ByteSource {
+ public:
+  PaddedBytes(std::string_view bytes, std::uint64_t size, std::string_view tail)
+      : bytes_(bytes), size_(size), tail_(tail) {}
+  [[nodiscard]] std::uint64_t size() const override { return size_; }
+  void read(std::uint64_t offset, char* out, std::size_t length) const override {
+    bytesRead_ += length;
+    std::fill(out, out + length, '\0');
+    copy(bytes_, 0, offset, out, length);
+    copy(tail_, size_ - tail_.size(), offset, out, length);
+  }
+  [[nodiscard]] std::uint64_t bytesRead() const { return bytesRead_; }
+
+ private:
+  // The part of [offset, offset + length) that `part`, at `start`, holds.
+  static void copy(std::string_view part, std::uint64_t start, std::uint64_t offset, char* out,
+                   std::size_t length) {
+    const std::uint64_t from = std::max(start, offset);
+    const std::uint64_t to = std::min(start + part.size(), offset + length);
+    if (from < to) std::memcpy(out + (from - offset), part.data() + (from - start), to - from);
+  }
+
+  std::string_view bytes_;
+  std::uint64_t size_;
+  std::string_view tail_;
+  mutable std::uint64_t bytesRead_ = 0;
+};
+
+struct WalkCase {
+  std::string name;
+  std::function<void(std::string&)> corrupt;
+  std::uint64_t mostBytesRead;
+};
+
+// Tables walked through the dynamic segment or the section headers, in a
+// file of 4 KiB and more made to claim 64 GiB: each walk ends with its own
+// table's segment or section, or at the largest table the reader takes,
+// never at the end of the file. Held by the bytes read, not by time.
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+void checkWalkBounds(const std::string& original) {
+  using Address = decltype(Header::e_shoff);
+  const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
+  constexpr std::uint64_t claimed = std::uint64_t{64} << 30;
+  // As far as the class's addresses and sizes reach into that.
+  constexpr std::uint64_t reach =
+      std::min<std::uint64_t>(claimed, std::numeric_limits<Address>::max());
+  const std::uint64_t size = original.size();
+  const auto& hash = layout.sections[layout.gnuHash];
+  const auto noSections = [](std::string& bytes) {
+    put(bytes, offsetof(Header, e_shoff), Address{0});
+    put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+    put(bytes, offsetof(Header, e_shstrndx), std::uint16_t{0});
+  };
+  // The dynamic segment, moved to the tail of the claimed file.
+  const auto& dynamic = layout.segments[layout.dynamicSegment];
+  const std::string tail = original.substr(dynamic.p_offset, dynamic.p_filesz);
+  // Every chain word of the GNU hash table without its end bit, and zeros
+  // from there to the end of the file's bytes, so that nothing ends a chain.
+  const auto unterminated = [&](std::string& bytes) {
+    noSections(bytes);
+    put(bytes, layout.segmentField(layout.dynamicSegment, offsetof(Segment, p_offset)),
+        static_cast<Address>(reach - tail.size()));
+    const auto buckets = get<std::uint32_t>(bytes, hash.sh_offset);
+    const auto bloom = get<std::uint32_t>(bytes, hash.sh_offset + 8);
+    const std::uint64_t chains = hash.sh_offset + 16 + bloom * sizeof(Address) + buckets * 4;
+    for (std::uint64_t at = chains; at + 4 <= hash.sh_offset + hash.sh_size; at += 4) {
+      put(bytes, at, get<std::uint32_t>(bytes, at) & ~std::uint32_t{1});
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(hash.sh_offset + hash.sh_size),
+              bytes.end(), '\0');
+  };
+  // The loaded segment that holds the GNU hash table made to reach the
+  // claimed end of the file.
+  const auto segmentToEnd = [&](std::string& bytes) {
+    for (unsigned index = 0; index < layout.segments.size(); ++index) {
+      const auto& segment = layout.segments[index];
+      if (segment.p_type != PT_LOAD || hash.sh_addr < segment.p_vaddr ||
+          hash.sh_addr >= segment.p_vaddr + segment.p_filesz) {
+        continue;
+      }
+      const auto length =
+          static_cast<Address>(reach - std::max<std::uint64_t>(segment.p_offset, segment.p_vaddr));
+      put(bytes, layout.segmentField(index, offsetof(Segment, p_filesz)), length);
+      put(bytes, layout.segmentField(index, offsetof(Segment, p_memsz)), length);
+    }
+  };
+  const auto dynamicValue = [&](std::int64_t tag, std::uint64_t value) {
+    const auto entry = layout.dynamicEntry(original, tag);
+    return [=](std::string& bytes) {
+      put(bytes, entry + offsetof(Dynamic, d_un), static_cast<Address>(value));
+    };
+  };
+  const auto noGnuHash = [&,
+                          entry = layout.dynamicEntry(original, DT_GNU_HASH)](std::string& bytes) {
+    put(bytes, entry, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
+  };
+  const auto hashEntry = [&](std::string& bytes, std::uint32_t count) {
+    for (const auto& section : layout.sections) {
+      if (section.sh_type == SHT_HASH) put(bytes, section.sh_offset + 4, count);
+    }
+  };
+  const auto symbols = layout.sectionField(layout.symbolTable, offsetof(Section, sh_size));
+  const auto strings = layout.sectionField(layout.strings, offsetof(Section, sh_size));
+  // The chain words of the most symbols a table of the largest size holds.
+  const std::uint64_t longestChain = maximumTableSize / sizeof(Symbol) * 4 + 4 * size;
+  const WalkCase cases[] = {
+      {"unterminated-gnu-hash-chain", unterminated, 4 * size},
+      {"unterminated-gnu-hash-chain-in-a-segment-to-the-end",
+       [&](std::string& bytes) {
+         unterminated(bytes);
+         segmentToEnd(bytes);
+       },
+       longestChain},
+      {"hash-count-huge",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         noGnuHash(bytes);
+         hashEntry(bytes, 0xffffffff);
+       },
+       4 * size},
+      {"hash-count-huge-in-a-segment-to-the-end",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         noGnuHash(bytes);
+         hashEntry(bytes, 0xffffffff);
+         segmentToEnd(bytes);
+       },
+       4 * size},
+      {"dynamic-strings-to-the-end",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         dynamicValue(DT_STRSZ, reach / 2)(bytes);
+       },
+       4 * size},
+      {"symbol-section-to-the-end",
+       [&](std::string& bytes) {
+         put(bytes, symbols,
+             static_cast<Address>((reach - layout.sections[layout.symbolTable].sh_offset) /
+                                  sizeof(Symbol) * sizeof(Symbol)));
+       },
+       4 * size},
+      {"string-section-to-the-end",
+       [&](std::string& bytes) {
+         put(bytes, strings,
+             static_cast<Address>(reach - layout.sections[layout.strings].sh_offset));
+       },
+       4 * size},
+  };
+  for (const auto& row : cases) {
+    std::string bytes = original;
+    row.corrupt(bytes);
+    const bool moved =
+        get<decltype(Segment::p_offset)>(
+            bytes, layout.segmentField(layout.dynamicSegment, offsetof(Segment, p_offset))) !=
+        dynamic.p_offset;
+    const PaddedBytes file(bytes, reach, moved ? std::string_view(tail) : std::string_view());
+    std::string outcome = "read";
+    try {
+      (void)readElf(file, [](const ElfSymbol&) {});
+    } catch (const ElfError& error) {
+      outcome = error.what();
+    }
+    expect(file.bytesRead() <= row.mostBytesRead,
+           row.name + ": " + std::to_string(file.bytesRead()) + " bytes read, more than " +
+               std::to_string(row.mostBytesRead));
+    std::cout << row.name << ": " << file.bytesRead() << " bytes read of " << reach << ", "
+              << outcome << '\n';
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -481,6 +654,11 @@ int run(int argc, char** argv) {
           ? casesFor<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original)
           : casesFor<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
   for (const auto& row : cases) checkCase(row, original, *expected, command, library, scratch);
+  if (original[EI_CLASS] == ELFCLASS64) {
+    checkWalkBounds<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original);
+  } else {
+    checkWalkBounds<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
+  }
   std::cout << cases.size() << " corruptions of " << caller << " checked\n";
 
   for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
