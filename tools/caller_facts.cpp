@@ -6,12 +6,36 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "interface_names.h"
 
 namespace {
 
 constexpr std::string_view libraryFile = "libOrvandel.so.0";
+
+// What a program that loads the library at run time holds as texts: the
+// soname for dlopen, the mangled names for dlsym.
+const std::vector<std::string_view> runtimeWords = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+
+// The file a DT_NEEDED entry names: one with a slash is that path.
+std::string_view neededFile(std::string_view needed) {
+  const auto slash = needed.rfind('/');
+  return slash == std::string_view::npos ? needed : needed.substr(slash + 1);
+}
+
+void addRuntimeTexts(const ElfContents& contents, CallerFacts& facts) {
+  auto& loading = facts.runtimeLoading;
+  loading.bytesNotSearched = contents.dataBytesNotSearched;
+  for (const auto& text : contents.dataTexts) {
+    if (text.find("libOrvandel.so") != std::string::npos) {
+      if (loading.soname.empty()) loading.soname = text;
+    } else if (isInterfaceName(text)) {
+      loading.names.push_back(text);
+    }
+  }
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -60,27 +84,48 @@ std::string debugFilePath(const std::string& debugRoot, const std::string& build
 CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
   CallerFacts facts;
   const OpenFile file(path);
-  const ElfContents contents = readElf(file, [&](const ElfSymbol& symbol) {
-    ++facts.symbols;
-    if (!symbol.defined && isInterfaceName(symbol.name)) {
-      if (facts.usedNames.size() < maximumUsedNames) {
-        facts.usedNames.emplace(symbol.name);
-      } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
-        ++facts.usedNamesLeftOut;
-      }
-      return;
-    }
-    facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
-  });
+  const ElfContents contents = readElf(
+      file,
+      [&](const ElfSymbol& symbol) {
+        ++facts.symbols;
+        facts.ltoSlim |= symbol.name == "__gnu_lto_slim";
+        if (!symbol.defined && isInterfaceName(symbol.name)) {
+          // Names not kept still show their string.
+          if (symbol.name.size() > maximumNameLength) {
+            ++facts.usedNamesTooLong;
+            facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+          } else if (facts.usedNames.size() < maximumUsedNames) {
+            facts.usedNames.emplace(symbol.name);
+          } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
+            ++facts.usedNamesLeftOut;
+            facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+          }
+          return;
+        }
+        facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
+      },
+      runtimeWords);
+  // A fat -flto object has its real symbols beside the GIMPLE: it is read
+  // by them.
+  facts.ltoSlim &= contents.ltoSections;
+  addRuntimeTexts(contents, facts);
   for (const auto& name : facts.usedNames) facts.interfaceNames.add(name, interfaceMarks(name));
   facts.kind = contents.kind;
   facts.buildId = contents.buildId;
   facts.compilers = contents.comments;
   for (const auto& needed : contents.needed) {
-    facts.needsLibrary |= needed == libraryFile;
+    facts.needsLibrary |= neededFile(needed) == libraryFile;
+    if (startsWith(neededFile(needed), "libOrvandel.so") && neededFile(needed) != libraryFile &&
+        facts.otherSoname.empty()) {
+      facts.otherSoname = needed;
+    }
     facts.needsLibcxx |= startsWith(needed, "libc++.so");
   }
   if (!facts.usedNames.empty() && !facts.showsLibcxx()) {
+    facts.dwarf = dwarfOf(path, file, contents, debugRoot);
+  }
+  if (facts.dwarf.state == DwarfEvidence::State::notLooked && facts.runtimeLoading.shown() &&
+      !facts.showsLibcxx()) {
     facts.dwarf = dwarfOf(path, file, contents, debugRoot);
   }
   return facts;
@@ -91,7 +136,7 @@ LibraryFacts readLibrary(const std::string& path) {
   const OpenFile file(path);
   library.kind = readElf(file, [&](const ElfSymbol& symbol) {
                    if (symbol.defined && symbol.table == SymbolTable::dynamic &&
-                       isInterfaceName(symbol.name)) {
+                       symbol.name.size() <= maximumNameLength && isInterfaceName(symbol.name)) {
                      library.exports.emplace(symbol.name);
                    }
                  }).kind;

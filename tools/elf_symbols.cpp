@@ -158,8 +158,11 @@ class Parser {
   using Symbol = typename Elf::Symbol;
   using Dynamic = typename Elf::Dynamic;
 
-  Parser(const Image& image, const SymbolVisitor& visit)
-      : image_(image), visit_(visit), header_(image.record<Header>(0, "the ELF header")) {}
+  Parser(const Image& image, const SymbolVisitor& visit, const std::vector<std::string_view>& words)
+      : image_(image),
+        visit_(visit),
+        words_(words),
+        header_(image.record<Header>(0, "the ELF header")) {}
 
   ElfContents parse() {
     ElfContents result;
@@ -185,6 +188,7 @@ class Parser {
     if (kind.type != ET_REL && !kind.debugFile) result.needed = readNeeded();
     result.buildId = readBuildId();
     readNamedSections(result);
+    if (!words_.empty() && !kind.debugFile) searchLoadedData(result);
     return result;
   }
 
@@ -591,6 +595,7 @@ class Parser {
       const std::uint64_t offset = image_.order(section.sh_offset);
       const std::uint64_t size = image_.order(section.sh_size);
       if (typeOf(section) == SHT_NOBITS || !image_.contains(offset, size)) continue;
+      result.ltoSections |= startsWith(name, ".gnu.lto_");
       if (name == ".comment" && size <= maximumCommentSize) {
         addComments(image_.bytes(offset, size, ".comment"), result);
         continue;
@@ -625,6 +630,103 @@ class Parser {
     return bytes;
   }
 
+  // The loaded bytes that may hold texts: the sections loaded with bytes
+  // of their own (not string or symbol tables), or without section headers
+  // the loaded segments, the dynamic string table cut out.
+  [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> loadedDataAreas() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
+    const auto add = [&](std::uint64_t offset, std::uint64_t size) {
+      if (size > 0 && image_.contains(offset, size)) areas.emplace_back(offset, size);
+    };
+    if (!sections_.empty()) {
+      for (const auto& section : sections_) {
+        if ((image_.order(section.sh_flags) & SHF_ALLOC) != 0 && typeOf(section) == SHT_PROGBITS) {
+          add(image_.order(section.sh_offset), image_.order(section.sh_size));
+        }
+      }
+      return areas;
+    }
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> strings;
+    try {
+      const auto tags = readDynamicTags();
+      if (tags && tags->stringTable && tags->stringSize) {
+        strings.emplace(loadedArea(*tags->stringTable, "DT_STRTAB").offset, *tags->stringSize);
+      }
+    } catch (const ElfError&) {
+      // Without a string table to leave out, every loaded byte is searched.
+    }
+    for (const auto& segment : segments_) {
+      if (image_.order(segment.p_type) != PT_LOAD) continue;
+      const std::uint64_t offset = image_.order(segment.p_offset);
+      const std::uint64_t size = image_.order(segment.p_filesz);
+      if (!image_.contains(offset, size)) continue;
+      const std::uint64_t end = offset + size;
+      if (!strings || strings->first >= end || strings->first < offset) {
+        add(offset, size);
+        continue;
+      }
+      add(offset, strings->first - offset);
+      const std::uint64_t after = strings->first + std::min(strings->second, end - strings->first);
+      add(after, end - after);
+    }
+    return areas;
+  }
+
+  // Each match of a word, as the NUL-ended string around it; read in
+  // blocks that overlap by the longest word, so that none is missed at a
+  // block's edge, and at most maximumDataBytes in all.
+  void searchLoadedData(ElfContents& result) const {
+    std::size_t longest = 0;
+    for (const auto word : words_) longest = std::max(longest, word.size());
+    constexpr std::uint64_t block = std::uint64_t{1} << 20;
+    std::uint64_t budget = maximumDataBytes;
+    for (const auto& [offset, size] : loadedDataAreas()) {
+      const std::uint64_t searched = std::min(size, budget);
+      result.dataBytesNotSearched += size - searched;
+      budget -= searched;
+      result.dataBytesSearched += searched;
+      std::uint64_t textEnd = offset;  // matches before this are in a text already taken
+      for (std::uint64_t start = offset; start < offset + searched; start += block) {
+        const std::uint64_t length = std::min(block + longest, offset + searched - start);
+        const std::string bytes = image_.bytes(start, length, "loaded data");
+        std::vector<std::uint64_t> matches;
+        for (const auto word : words_) {
+          for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at + 1)) {
+            matches.push_back(start + at);
+          }
+        }
+        std::sort(matches.begin(), matches.end());
+        for (const auto match : matches) {
+          if (match >= textEnd) textEnd = addDataText(result, offset, offset + searched, match);
+        }
+      }
+    }
+  }
+
+  // The string around a match at `match`, inside [areaStart, areaEnd);
+  // returns where it ends.
+  std::uint64_t addDataText(ElfContents& result, std::uint64_t areaStart, std::uint64_t areaEnd,
+                            std::uint64_t match) const {
+    const std::uint64_t from =
+        std::max(areaStart, match - std::min<std::uint64_t>(match, maximumDataText));
+    const std::uint64_t to = std::min(areaEnd, match + maximumDataText);
+    const std::string window = image_.bytes(from, to - from, "loaded data");
+    const std::size_t here = match - from;
+    const std::size_t before = window.rfind('\0', here);
+    const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    const std::size_t end = std::min(window.find('\0', here), window.size());
+    std::string text = window.substr(begin, std::min(end - begin, maximumDataText));
+    if (std::find(result.dataTexts.begin(), result.dataTexts.end(), text) ==
+        result.dataTexts.end()) {
+      if (result.dataTexts.size() < maximumDataTexts) {
+        result.dataTexts.push_back(std::move(text));
+      } else {
+        ++result.dataTextsLeftOut;
+      }
+    }
+    return from + end;
+  }
+
   static void addComments(std::string_view texts, ElfContents& result) {
     while (!texts.empty() && result.comments.size() < maximumComments) {
       const auto end = std::min(texts.find('\0'), texts.size());
@@ -639,6 +741,7 @@ class Parser {
 
   const Image& image_;
   const SymbolVisitor& visit_;
+  const std::vector<std::string_view>& words_;
   Header header_;
   std::vector<Section> sections_;
   std::vector<Segment> segments_;
@@ -716,6 +819,11 @@ std::string describe(const ElfKind& kind) {
 }
 
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
+  return readElf(file, visit, {});
+}
+
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit,
+                    const std::vector<std::string_view>& words) {
   static_assert(sizeof(off_t) == 8, "large-file offsets: build with _FILE_OFFSET_BITS=64");
   std::array<char, EI_NIDENT> ident{};
   const std::size_t identSize = std::min<std::uint64_t>(file.size(), EI_NIDENT);
@@ -730,8 +838,8 @@ ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
   }
   const Image image(file, data == ELFDATA2MSB);
   const auto elfClass = static_cast<unsigned char>(ident[EI_CLASS]);
-  if (elfClass == ELFCLASS32) return Parser<Elf32>(image, visit).parse();
-  if (elfClass == ELFCLASS64) return Parser<Elf64>(image, visit).parse();
+  if (elfClass == ELFCLASS32) return Parser<Elf32>(image, visit, words).parse();
+  if (elfClass == ELFCLASS64) return Parser<Elf64>(image, visit, words).parse();
   throw corrupt("unknown ELF class " + std::to_string(elfClass));
 }
 

@@ -90,14 +90,38 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
+// A text from the file, cut to what a line shows of a name.
+std::string cut(const std::string& text) {
+  if (text.size() <= maximumShownNameLength) return text;
+  return text.substr(0, maximumShownNameLength) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+bool loadsAtRunTime(const Decision& decision) {
+  return decision.unknown == Decision::Unknown::runtimeLoading;
+}
+
+std::string runtimePhrase(const CallerFacts& caller) {
+  const auto& loading = caller.runtimeLoading;
+  std::string held;
+  if (!loading.soname.empty()) held = "\"" + cut(loading.soname) + "\"";
+  if (!loading.names.empty()) {
+    if (!held.empty()) held += " and ";
+    held += std::to_string(loading.names.size()) + " of the library's names as texts, the first " +
+            cut(loading.names.front());
+  }
+  return "loads the library at run time (its loaded data holds " + held + ")";
+}
+
 std::string usesPhrase(const CallerFacts& caller) {
-  return "uses " + std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut) +
+  return "uses " +
+         std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut +
+                        caller.usedNamesTooLong) +
          " of the library's names";
 }
 
 std::string missingPhrase(const Decision& decision) {
-  return decision.missing.empty() ? "all exported"
-                                  : std::to_string(decision.missing.size()) + " not exported";
+  const std::size_t missing = decision.missing.size() + decision.missingTooLong;
+  return missing == 0 ? "all exported" : std::to_string(missing) + " not exported";
 }
 
 // Context, not evidence: a g++ before 5 had only the legacy string, but the
@@ -116,9 +140,13 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
                         const LibraryFacts& library, const Decision& decision) {
   const std::string evidence = evidenceOf(caller, decision);
   const std::string because = evidence.empty() ? "" : " (" + evidence + ")";
-  const std::string uses = usesPhrase(caller);
+  const std::string uses = loadsAtRunTime(decision) ? runtimePhrase(caller) : usesPhrase(caller);
   const std::string kind = caller.kind.debugFile ? "separate debug file, " : "";
   switch (decision.verdict) {
+    case Verdict::otherSoname:
+      return path + ": " + kind + "needs " + caller.otherSoname +
+             " (DT_NEEDED), another soname of the library: this libOrvandel.so.0 is never "
+             "loaded for it: not served";
     case Verdict::otherMachine:
       return path + ": " + describe(caller.kind) + ", not " + describeTarget(library.kind) +
              " like the library: cannot load it" +
@@ -149,6 +177,24 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
     case Verdict::cannotTell:
+      switch (decision.unknown) {
+        case Decision::Unknown::stringAbi:
+          break;
+        case Decision::Unknown::runtimeLoading:
+          return path + ": " + kind + uses + ", no DWARF of it shows SambaArray (" +
+                 dwarfPhrase(caller) + "): cannot tell which flavour it needs";
+        case Decision::Unknown::ltoSlim:
+          return path +
+                 ": GCC -flto object (slim): its names and code are GIMPLE in its .gnu.lto_* "
+                 "sections, which are not read: cannot tell whether it uses the library";
+        case Decision::Unknown::dataNotSearched:
+          return path + ": " + kind + "uses none of the library's names, but " +
+                 std::to_string(caller.runtimeLoading.bytesNotSearched >> 20) +
+                 " MiB of its loaded data lie beyond the " +
+                 std::to_string(maximumDataBytes >> 20) +
+                 " MiB searched for the library's soname and names: cannot tell whether it "
+                 "loads the library at run time";
+      }
       return path + ": " + kind + "no string ABI shown, " + uses + ", " + missingPhrase(decision) +
              ": cannot tell which flavour it needs";
     case Verdict::unreadable:
@@ -275,8 +321,26 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
     return;
   }
   out.line(verdictLine(path, caller, library, decision));
-  for (const auto& name : decision.missing) out.line("    " + shown(name));
+  const std::size_t listed = std::min(decision.missing.size(), maximumListedNames);
+  for (std::size_t index = 0; index < listed; ++index) {
+    out.line("    " + cut(shown(decision.missing[index])));
+  }
+  const std::size_t unlisted = decision.missing.size() - listed + decision.missingTooLong;
+  if (unlisted > 0) {
+    out.line("    and " + std::to_string(unlisted) + " more" +
+             (decision.missingTooLong > 0
+                  ? " (" + std::to_string(decision.missingTooLong) + " longer than " +
+                        std::to_string(maximumNameLength) + " bytes)"
+                  : std::string()));
+  }
   if (decision.verdict != Verdict::cannotTell) return;
+  if (decision.unknown == Decision::Unknown::ltoSlim) {
+    out.line(
+        "    to find out: check the program or library it is linked into, or build it with "
+        "-ffat-lto-objects");
+    return;
+  }
+  if (decision.unknown == Decision::Unknown::dataNotSearched) return;
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")

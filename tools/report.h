@@ -35,6 +35,11 @@ class Output {
   int writeError_ = 0;
 };
 
+// Of the names the library lacks, at most this many are listed, each cut
+// to this many bytes; the rest are counted ("and 12 more").
+constexpr std::size_t maximumListedNames = 32;
+constexpr std::size_t maximumShownNameLength = 200;
+
 void printLibrary(Output& out, const std::string& path, const LibraryFacts& library);
 
 // The verdict line and, unless porcelain, the lines that follow it: the

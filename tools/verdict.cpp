@@ -60,6 +60,9 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::otherMachine, "other-machine", 1,
        "uses the library, but is built for another machine or class than it: it "
        "cannot load it"},
+      {Verdict::otherSoname, "other-soname", 1,
+       "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED: this "
+       "libOrvandel.so.0 is never loaded for it"},
       {Verdict::cannotTell, "cannot-tell", 3,
        "uses the library, but neither its names nor DWARF show which string ABI it was "
        "compiled with"},
@@ -105,8 +108,43 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   decision.fromInterfaceNames = claimOf(caller.interfaceNames.legacy, caller.interfaceNames.cxx11);
   decision.fromDwarf = claimOfDwarf(caller);
   decision.fromOtherNames = claimOf(caller.otherNames.legacy, caller.otherNames.cxx11);
+  decision.missingTooLong = caller.usedNamesTooLong;
 
-  const bool usesLibrary = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+  const bool usesNames =
+      !caller.usedNames.empty() || caller.usedNamesLeftOut > 0 || caller.usedNamesTooLong > 0;
+  // The loader loads the file DT_NEEDED names: another soname's, not this.
+  if (!caller.otherSoname.empty() && !caller.needsLibrary && caller.kind.sameTarget(library.kind)) {
+    decision.verdict = Verdict::otherSoname;
+    return decision;
+  }
+  // A program of another machine that loads the library by name loads its
+  // own machine's: that one does not affect it.
+  const bool loadsAtRunTime =
+      !usesNames && caller.runtimeLoading.shown() && caller.kind.sameTarget(library.kind);
+  if (!usesNames && !loadsAtRunTime && caller.ltoSlim) {
+    decision.verdict = Verdict::cannotTell;
+    decision.unknown = Decision::Unknown::ltoSlim;
+    return decision;
+  }
+  if (!usesNames && !loadsAtRunTime && !caller.needsLibrary &&
+      caller.runtimeLoading.bytesNotSearched > 0) {
+    decision.verdict = Verdict::cannotTell;
+    decision.unknown = Decision::Unknown::dataNotSearched;
+    return decision;
+  }
+  // Names it looks up by text decide nothing: whoever wrote them may have
+  // compiled the code that holds the object otherwise. Its DWARF does.
+  if (loadsAtRunTime) {
+    if (caller.showsLibcxx()) {
+      decision.verdict = Verdict::needsLibstdcxx;
+      return decision;
+    }
+    decision.unknown = Decision::Unknown::runtimeLoading;
+    decision.fromOtherNames = Claim::none;
+    decision.fromInterfaceNames = Claim::none;
+  }
+
+  const bool usesLibrary = usesNames || loadsAtRunTime;
   // A file for another machine that does not use the library is not
   // affected by it, whatever it is.
   if ((usesLibrary || caller.needsLibrary) && !caller.kind.sameTarget(library.kind)) {
@@ -128,7 +166,7 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
   // Without direct evidence, the string the rest of the file uses: the code
   // that holds the object was compiled with it, unless the file holds both.
-  if (claim == Claim::none && decision.fromOtherNames != Claim::both) {
+  if (claim == Claim::none && decision.fromOtherNames != Claim::both && !loadsAtRunTime) {
     claim = decision.fromOtherNames;
   }
   switch (claim) {
@@ -137,7 +175,9 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
       decision.verdict = Verdict::mixed;
       return decision;
     case Claim::none:
-      decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
+      decision.verdict = decision.missing.empty() && decision.missingTooLong == 0
+                             ? Verdict::cannotTell
+                             : Verdict::lacksNames;
       return decision;
     case Claim::legacy:
       decision.abi = StringAbi::legacy;
@@ -152,7 +192,9 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
     decision.verdict =
         decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
   } else {
-    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
+    decision.verdict = decision.missing.empty() && decision.missingTooLong == 0
+                           ? Verdict::served
+                           : Verdict::lacksNames;
   }
   return decision;
 }

@@ -36,9 +36,12 @@
 namespace {
 
 enum class Outcome {
-  refused,       // exit 2
-  sameSymbols,   // exit 0: LIBRARY serves CALLER
-  noSymbols,     // exit 0: read as a file that does not use the library
+  refused,      // exit 2
+  sameSymbols,  // exit 0: LIBRARY serves CALLER
+  noSymbols,    // exit 0: read as a file that does not use the library
+  // exit 3: no symbols, and no dynamic segment to tell the names in its
+  // string table from texts of its data: it may load the library by name
+  namesAsTexts,
   otherMachine,  // exit 1: same symbols, relabelled as an ARM object
 };
 
@@ -338,7 +341,7 @@ std::vector<Case> casesFor(const std::string& original) {
          noSections(bytes);
          put(bytes, dynamicSegment + offsetof(Segment, p_type), std::uint32_t{PT_NULL});
        },
-       Outcome::noSymbols},
+       Outcome::namesAsTexts},
       {"no-sections-program-header-count-extended",
        [=](std::string& bytes) {
          noSections(bytes);
@@ -573,6 +576,7 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
       }
       break;
     case Outcome::noSymbols:
+    case Outcome::namesAsTexts:
       if (!read || !read->symbols.empty()) fail(name + "not read as a file without symbols");
       break;
   }
@@ -583,6 +587,7 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
   const int status = runCommand(command, library, file, errors);
   const int expectedStatus = row.outcome == Outcome::refused        ? 2
                              : row.outcome == Outcome::otherMachine ? 1
+                             : row.outcome == Outcome::namesAsTexts ? 3
                                                                     : 0;
   if (status != expectedStatus) {
     fail(name + "orvandel-compat exited with " + std::to_string(status) + ", expected " +
