@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +86,7 @@ std::string debugFilePath(const std::string& debugRoot, const std::string& build
 CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
   CallerFacts facts;
   const OpenFile file(path);
+  std::set<std::size_t> longNames;
   const ElfContents contents = readElf(
       file,
       [&](const ElfSymbol& symbol) {
@@ -92,8 +95,12 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
         if (!symbol.defined && isInterfaceName(symbol.name)) {
           // Names not kept still show their string.
           if (symbol.name.size() > maximumNameLength) {
-            ++facts.usedNamesTooLong;
-            facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+            // A name in both symbol tables counts once; its hash is kept.
+            if (longNames.size() < maximumUsedNames &&
+                longNames.insert(std::hash<std::string_view>{}(symbol.name)).second) {
+              ++facts.usedNamesTooLong;
+              facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+            }
           } else if (facts.usedNames.size() < maximumUsedNames) {
             facts.usedNames.emplace(symbol.name);
           } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
@@ -153,11 +160,4 @@ LibraryFacts readLibrary(const std::string& path) {
   if (!library.mixedFlavour && legacy > 0) library.flavour = StringAbi::legacy;
   if (!library.mixedFlavour && cxx11 > 0) library.flavour = StringAbi::cxx11;
   return library;
-}
-
-bool needsLibrary(const std::string& path) {
-  const OpenFile file(path);
-  const auto needed = readElf(file, {}).needed;
-  return std::any_of(needed.begin(), needed.end(),
-                     [](const std::string& name) { return name == libraryFile; });
 }

@@ -32,10 +32,6 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot);
 // Throws ElfError also if the file exports none of the library's names.
 LibraryFacts readLibrary(const std::string& path);
 
-// Whether an ELF file's DT_NEEDED names libOrvandel.so.0, from its headers
-// and dynamic segment only. Throws ElfError as readCaller does.
-bool needsLibrary(const std::string& path);
-
 // The sizes of SambaArray in an open ELF file's DWARF, read through libdw
 // on demand (never mapped whole), if its debug sections are no larger than
 // maximumDebugBytes.

@@ -843,6 +843,16 @@ ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit,
   throw corrupt("unknown ELF class " + std::to_string(elfClass));
 }
 
+std::optional<unsigned> elfType(const ByteSource& file) {
+  std::array<char, EI_NIDENT + 2> start{};
+  if (file.size() < start.size()) return std::nullopt;
+  file.read(0, start.data(), start.size());
+  if (std::memcmp(start.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
+  const unsigned low = static_cast<unsigned char>(start[EI_NIDENT]);
+  const unsigned high = static_cast<unsigned char>(start[EI_NIDENT + 1]);
+  return start[EI_DATA] == ELFDATA2MSB ? (low << 8) | high : (high << 8) | low;
+}
+
 ElfSymbols readDynamicSymbols(std::string_view file) {
   const MemoryBytes bytes(file);
   std::vector<DynamicSymbol> tables[2];

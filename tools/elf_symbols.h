@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -173,6 +174,10 @@ struct ElfSymbols {
   // (of a relocatable object, which has none, of its full table).
   std::vector<DynamicSymbol> symbols;
 };
+
+// The e_type of an ELF file (ET_EXEC, ET_DYN, ET_REL, ET_CORE, ...), from
+// its first bytes only; nullopt if it does not start as an ELF file.
+std::optional<unsigned> elfType(const ByteSource& file);
 
 // readElf's dynamic symbols, collected: for tests.
 ElfSymbols readDynamicSymbols(std::string_view file);
