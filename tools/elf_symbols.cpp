@@ -713,8 +713,12 @@ class Parser {
     const std::string window = image_.bytes(from, to - from, "loaded data");
     const std::size_t here = match - from;
     const std::size_t before = window.rfind('\0', here);
-    const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    std::size_t begin = before == std::string::npos ? 0 : before + 1;
     const std::size_t end = std::min(window.find('\0', here), window.size());
+    // A string too long to keep whole is kept from the match on.
+    if ((before == std::string::npos && from > areaStart) || end - begin > maximumDataText) {
+      begin = here;
+    }
     std::string text = window.substr(begin, std::min(end - begin, maximumDataText));
     if (std::find(result.dataTexts.begin(), result.dataTexts.end(), text) ==
         result.dataTexts.end()) {

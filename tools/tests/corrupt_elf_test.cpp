@@ -523,6 +523,110 @@ void checkWalkBounds(const std::string& original) {
   }
 }
 
+// An i386 program of one loaded segment, `size` bytes of data after its
+// headers with the texts at their offsets in it, and no dynamic segment.
+std::string programWithData(std::uint64_t size,
+                            const std::vector<std::pair<std::uint64_t, std::string>>& texts) {
+  constexpr std::uint64_t headers = sizeof(Elf32_Ehdr) + sizeof(Elf32_Phdr);
+  std::string bytes(headers + size, '\0');
+  Elf32_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS32;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_EXEC;
+  header.e_machine = EM_386;
+  header.e_version = EV_CURRENT;
+  header.e_phoff = sizeof(Elf32_Ehdr);
+  header.e_ehsize = sizeof(Elf32_Ehdr);
+  header.e_phentsize = sizeof(Elf32_Phdr);
+  header.e_phnum = 1;
+  Elf32_Phdr segment{};
+  segment.p_type = PT_LOAD;
+  segment.p_offset = headers;
+  segment.p_vaddr = 0x10000;
+  segment.p_filesz = static_cast<Elf32_Word>(size);
+  segment.p_memsz = segment.p_filesz;
+  segment.p_flags = PF_R;
+  put(bytes, 0, header);
+  put(bytes, sizeof(Elf32_Ehdr), segment);
+  for (const auto& [offset, text] : texts) {
+    bytes.replace(headers + offset, std::min<std::uint64_t>(text.size(), size - offset), text, 0,
+                  std::min<std::uint64_t>(text.size(), size - offset));
+  }
+  return bytes;
+}
+
+// The texts of loaded data that hold the words: found across the edges of
+// the blocks they are read in, cut where they are long, counted beyond the
+// first few, and searched no further than the bound.
+void checkDataTexts() {
+  constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  std::vector<std::pair<std::uint64_t, std::string>> many;
+  std::vector<std::string> firstOfMany;
+  for (std::size_t index = 0; index < maximumDataTexts + 3; ++index) {
+    many.emplace_back(index * 64, "_Z5strip" + std::to_string(index));
+    if (index < maximumDataTexts) firstOfMany.push_back(many.back().second);
+  }
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    std::vector<std::pair<std::uint64_t, std::string>> texts;
+    std::vector<std::string> found;
+    std::size_t leftOut;
+  } rows[] = {
+      {"none", 4096, {{10, "libOrvandel"}, {100, "SambaArray"}}, {}, 0},
+      {"at both ends",
+       4096,
+       {{0, "libOrvandel.so.0"}, {4096 - 15, "_ZN10SambaArray"}},
+       {"libOrvandel.so.0", "_ZN10SambaArray"},
+       0},
+      {"across a block's edge",
+       3 * mebibyte,
+       {{mebibyte - 5, "libOrvandel.so.0"}, {2 * mebibyte - 20, "_ZN10SambaArray4sizeEv"}},
+       {"libOrvandel.so.0", "_ZN10SambaArray4sizeEv"},
+       0},
+      {"two words in one text",
+       4096,
+       {{40, "libOrvandel.so.0 _Z5stripRSs"}},
+       {"libOrvandel.so.0 _Z5stripRSs"},
+       0},
+      {"the same text twice", 4096, {{40, "_Z5stripRSs"}, {80, "_Z5stripRSs"}}, {"_Z5stripRSs"}, 0},
+      {"a long text",
+       4096,
+       {{8, std::string(400, 'a') + "libOrvandel.so.0" + std::string(400, 'b')}},
+       {"libOrvandel.so.0" + std::string(maximumDataText - 16, 'b')},
+       0},
+      {"many texts", 4096, many, firstOfMany, 3},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes = programWithData(row.size, row.texts);
+    const MemoryBytes file(bytes);
+    const ElfContents contents = readElf(file, {}, words);
+    expect(contents.dataTexts == row.found && contents.dataTextsLeftOut == row.leftOut,
+           std::string("data texts, ") + row.name + ": " +
+               std::to_string(contents.dataTexts.size()) + " found, " +
+               std::to_string(contents.dataTextsLeftOut) + " left out");
+  }
+  // A segment of 300 MiB: 256 MiB searched, the rest counted, and no more
+  // read than what is searched.
+  const std::string header = programWithData(0, {});
+  std::string bytes = header;
+  Elf32_Phdr segment = get<Elf32_Phdr>(bytes, sizeof(Elf32_Ehdr));
+  segment.p_filesz = segment.p_memsz = 300 * mebibyte;
+  put(bytes, sizeof(Elf32_Ehdr), segment);
+  const PaddedBytes file(bytes, bytes.size() + 300 * mebibyte, "libOrvandel.so.0");
+  const ElfContents contents = readElf(file, {}, words);
+  expect(contents.dataBytesSearched == maximumDataBytes &&
+             contents.dataBytesNotSearched == 300 * mebibyte - maximumDataBytes &&
+             contents.dataTexts.empty(),
+         "data beyond the bound: " + std::to_string(contents.dataBytesNotSearched) +
+             " bytes not searched");
+  expect(file.bytesRead() <= maximumDataBytes + mebibyte,
+         "data beyond the bound: " + std::to_string(file.bytesRead()) + " bytes read");
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -632,6 +736,9 @@ void checkWholeFile(const std::string& path, bool flipBytes) {
               << " single-byte flips refused, the rest read\n";
   }
 
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  const MemoryBytes withSectionsBytes(bytes);
+  const auto texts = readElf(withSectionsBytes, {}, words).dataTexts;
   const bool is64 = bytes[EI_CLASS] == ELFCLASS64;
   put(bytes, is64 ? offsetof(Elf64_Ehdr, e_shoff) : offsetof(Elf32_Ehdr, e_shoff),
       is64 ? std::uint64_t{0} : std::uint32_t{0});
@@ -639,6 +746,11 @@ void checkWholeFile(const std::string& path, bool flipBytes) {
   if (!withoutSections || !sameSymbols(*withoutSections, *whole)) {
     fail(path + ": without section headers, not read as with them");
   }
+  // The names of its dynamic string table are no texts of its data, with
+  // section headers or without.
+  const MemoryBytes withoutSectionsBytes(bytes);
+  expect(texts.empty() && readElf(withoutSectionsBytes, {}, words).dataTexts.empty(),
+         path + ": its symbol names are taken for texts of its data");
 }
 
 int run(int argc, char** argv) {
@@ -666,6 +778,7 @@ int run(int argc, char** argv) {
   }
   std::cout << cases.size() << " corruptions of " << caller << " checked\n";
 
+  checkDataTexts();
   for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
   return failures() == 0 ? 0 : 1;
 }
