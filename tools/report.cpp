@@ -154,8 +154,8 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::unused:
       return path + ": " + kind +
              (caller.needsLibrary ? "names libOrvandel.so.0 in DT_NEEDED but uses" : "uses") +
-             " none of the library's names: either flavour serves it (a program that loads the "
-             "library by name at run time, with dlopen, would not show that in its file)";
+             " none of the library's names, and holds neither its soname nor its names as texts: "
+             "either flavour serves it";
     case Verdict::served:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
              ", all exported: served";
@@ -344,7 +344,10 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")
-                           : "both string ABIs: " + others) +
+                           : (caller.otherNames.legacy > 0 && caller.otherNames.cxx11 > 0
+                                  ? "both string ABIs: "
+                                  : "") +
+                                 others) +
            "); " + dwarfPhrase(caller));
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
@@ -376,9 +379,15 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "compiler named in .comment is shown as context only. It prints one line per",
       "caller; the names the library lacks follow on indented lines.",
       "",
-      "For a DIRECTORY it checks every ELF file below it whose DT_NEEDED names",
-      "libOrvandel.so.0, without following symbolic links or entering other file",
-      "systems, and says how many it found.",
+      "A program that holds the library's soname or names as texts in its loaded",
+      "data (as dlopen and dlsym take them) loads it at run time: its DWARF decides.",
+      "",
+      "For a DIRECTORY it checks every ELF file below it that uses the library (its",
+      "names, DT_NEEDED, or texts), without following symbolic links or entering",
+      "other file systems, skips core dumps, and says how many it found. What it did",
+      "not search (another file system, a link to a directory or ELF file outside",
+      "the tree) it names, with --porcelain as \"not-searched PATH\"; such a line",
+      "makes the exit status at least 3.",
       "",
       "Options:",
       "  --library=LIB, --library LIB",
@@ -421,7 +430,9 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       {"", "Exit status: 2 if a file could not be read (or on a usage error or a write",
        "error), else 1 if a caller is not served, else 3 if for one it cannot tell,", "else 0.", "",
        "Memory is bounded per file: tables of at most 64 MiB and debug sections of at",
-       "most 256 MiB are read, never a whole file. Where it can be wrong: CAVEATS in",
-       "orvandel-compat(1). Package: liborvandel-tools."});
+       "most 256 MiB are read, never a whole file, and at most 256 MiB of loaded data",
+       "searched; at most 32 names the library lacks are listed, each cut to 200",
+       "bytes. Where it can be wrong: CAVEATS in orvandel-compat(1). Package:",
+       "liborvandel-tools."});
   return lines;
 }

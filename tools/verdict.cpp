@@ -42,8 +42,8 @@ Claim combine(Claim names, Claim dwarf) {
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
       {Verdict::unused, "unused", 0,
-       "uses none of the library's names: either flavour serves it (a program that loads the "
-       "library by name at run time, with dlopen, would not show that in its file)"},
+       "uses none of the library's names, and holds neither its soname nor its names as texts "
+       "(as a program that loads it at run time does): either flavour serves it"},
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
@@ -64,8 +64,8 @@ const std::vector<VerdictInfo>& verdicts() {
        "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED: this "
        "libOrvandel.so.0 is never loaded for it"},
       {Verdict::cannotTell, "cannot-tell", 3,
-       "uses the library, but neither its names nor DWARF show which string ABI it was "
-       "compiled with"},
+       "uses the library, or loads it at run time, but neither its names nor DWARF show which "
+       "string ABI it was compiled with; or a slim -flto object, whose names are not read"},
       {Verdict::unreadable, "unreadable", 2,
        "missing, unreadable, not an ELF object, or truncated or corrupt"},
   };
