@@ -112,7 +112,7 @@ class Checker {
     std::size_t callers = 0;
     std::size_t needing = 0;     // of the callers, those with libOrvandel.so.0 in DT_NEEDED
     std::size_t notCallers = 0;  // core dumps and other ELF files that use no library
-    std::size_t links = 0;
+    std::size_t links = 0;       // not followed
     std::size_t notSearched = 0;
   };
 
@@ -128,29 +128,23 @@ class Checker {
     note(notSearchedStatus);
   }
 
-  // A symbolic link is searched where it points, if that is in the tree;
-  // one that points outside it to a directory or an ELF file is named.
+  // A symbolic link is searched where it points, if that is in the tree. A
+  // file outside it is checked by the link's name, as one file cannot lead
+  // the sweep anywhere else; a directory outside it is named, not entered.
   void checkLink(const std::string& path, Sweep& sweep) {
-    ++sweep.links;
     std::error_code error;
     const auto target = std::filesystem::canonical(path, error);
-    if (error) return;  // dangling: nothing there to search
     const std::string resolved = target.string();
-    if (resolved == sweep.root || resolved.rfind(sweep.root + "/", 0) == 0 || sweep.root == "/") {
-      return;
-    }
     struct stat status {};
-    if (::stat(resolved.c_str(), &status) != 0) return;
-    bool elf = false;
-    if (S_ISREG(status.st_mode)) {
-      try {
-        elf = elfType(OpenFile(resolved)).has_value();
-      } catch (const ElfError&) {
-        elf = true;  // cannot tell what it is
-      }
-    }
-    if (S_ISDIR(status.st_mode) || elf) {
+    const bool outside = !error && sweep.root != "/" && resolved != sweep.root &&
+                         resolved.rfind(sweep.root + "/", 0) != 0 &&
+                         ::stat(resolved.c_str(), &status) == 0;
+    if (outside && S_ISREG(status.st_mode)) {
+      checkIfCaller(path, sweep);
+    } else if (outside && S_ISDIR(status.st_mode)) {
       notSearched(path, "a symbolic link to " + resolved + ", outside " + sweep.root, sweep);
+    } else {
+      ++sweep.links;  // into the tree, searched there; dangling; or no file
     }
   }
 

@@ -46,25 +46,22 @@ if "$compat" --library "$library" "$scratch/tree" 2>&1 | grep -F "$scratch/tree/
 fi
 rm "$scratch/tree/bin/loader"
 
-# Links that lead out of the tree, to a directory or to an ELF file, are
-# named as not searched, and make the status 3 where it would be 0; a link
-# out of the tree to a file that is no ELF file is not.
-cp "$other" "$scratch/outside/program"
-echo text >"$scratch/outside/readme"
+# A link out of the tree to a directory is named as not searched, and
+# makes the status 3 where it would be 0; a link out of it to a file is
+# checked by the link's name.
+cp "$linked" "$scratch/outside/program"
 ln -s ../outside "$scratch/tree/outside"
 ln -s ../../outside/program "$scratch/tree/bin/outside-program"
-ln -s ../../outside/readme "$scratch/tree/bin/outside-readme"
 rm "$scratch/tree/lib/plugin.so"
 $expect 3 "served $scratch/tree/bin/program" "not-searched $scratch/tree/outside" \
-  "not-searched $scratch/tree/bin/outside-program" \
+  "served $scratch/tree/bin/outside-program" \
   -- "$compat" --porcelain --library "$library" "$scratch/tree"
-if "$compat" --porcelain --library "$library" "$scratch/tree" | grep -F outside-readme; then
-  echo "FAIL: a link to a text file outside the tree is named"
-  exit 1
-fi
 $expect 3 "$scratch/tree/outside: a symbolic link to $(cd "$scratch/outside" && pwd -P), outside $(cd "$scratch/tree" && pwd -P), not searched" \
   -- "$compat" --library "$library" "$scratch/tree"
-rm "$scratch/tree/outside" "$scratch/tree/bin/outside-program" "$scratch/tree/bin/outside-readme"
+rm "$scratch/tree/outside"
+$expect 0 "served $scratch/tree/bin/outside-program" \
+  -- "$compat" --porcelain --library "$library" "$scratch/tree"
+rm "$scratch/tree/bin/outside-program"
 
 # Unreadable directories, where this runs without the privilege to read
 # them anyway.
