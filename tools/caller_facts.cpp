@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <set>
@@ -19,7 +20,8 @@ constexpr std::string_view libraryFile = "libOrvandel.so.0";
 
 // What a program that loads the library at run time holds as texts: the
 // soname for dlopen, the mangled names for dlsym.
-const std::vector<std::string_view> runtimeWords = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+constexpr std::array<std::string_view, 3> runtimeWords = {"libOrvandel.so", "10SambaArray",
+                                                          "_Z5strip"};
 
 // The file a DT_NEEDED entry names: one with a slash is that path.
 std::string_view neededFile(std::string_view needed) {
@@ -87,31 +89,31 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
   CallerFacts facts;
   const OpenFile file(path);
   std::set<std::size_t> longNames;
-  const ElfContents contents = readElf(
-      file,
-      [&](const ElfSymbol& symbol) {
-        ++facts.symbols;
-        facts.ltoSlim |= symbol.name == "__gnu_lto_slim";
-        if (!symbol.defined && isInterfaceName(symbol.name)) {
-          // Names not kept still show their string.
-          if (symbol.name.size() > maximumNameLength) {
-            // A name in both symbol tables counts once; its hash is kept.
-            if (longNames.size() < maximumUsedNames &&
-                longNames.insert(std::hash<std::string_view>{}(symbol.name)).second) {
-              ++facts.usedNamesTooLong;
-              facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
-            }
-          } else if (facts.usedNames.size() < maximumUsedNames) {
-            facts.usedNames.emplace(symbol.name);
-          } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
-            ++facts.usedNamesLeftOut;
-            facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
-          }
-          return;
-        }
-        facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
-      },
-      runtimeWords);
+  const ElfContents contents =
+      readElf(file,
+              [&](const ElfSymbol& symbol) {
+                ++facts.symbols;
+                facts.ltoSlim |= symbol.name == "__gnu_lto_slim";
+                if (!symbol.defined && isInterfaceName(symbol.name)) {
+                  // Names not kept still show their string.
+                  if (symbol.name.size() > maximumNameLength) {
+                    // A name in both symbol tables counts once; its hash is kept.
+                    if (longNames.size() < maximumUsedNames &&
+                        longNames.insert(std::hash<std::string_view>{}(symbol.name)).second) {
+                      ++facts.usedNamesTooLong;
+                      facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+                    }
+                  } else if (facts.usedNames.size() < maximumUsedNames) {
+                    facts.usedNames.emplace(symbol.name);
+                  } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
+                    ++facts.usedNamesLeftOut;
+                    facts.interfaceNames.add(symbol.name, interfaceMarks(symbol.name));
+                  }
+                  return;
+                }
+                facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
+              },
+              {runtimeWords.begin(), runtimeWords.end()});
   // A fat -flto object has its real symbols beside the GIMPLE: it is read
   // by them.
   facts.ltoSlim &= contents.ltoSections;

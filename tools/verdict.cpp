@@ -37,6 +37,43 @@ Claim combine(Claim names, Claim dwarf) {
   return dwarf == Claim::otherSize ? Claim::otherSize : Claim::both;
 }
 
+// Whether it loads the library at run time and binds by no name: a program
+// of another machine that loads it by name loads its own machine's, which
+// this one does not affect.
+bool loadsLibraryAtRunTime(const CallerFacts& caller, const LibraryFacts& library, bool usesNames) {
+  return !usesNames && caller.runtimeLoading.shown() && caller.kind.sameTarget(library.kind);
+}
+
+// What the uses of the library beyond the names it binds by settle before
+// any string is looked at; true if the verdict is settled.
+bool decideBeyondNames(const CallerFacts& caller, const LibraryFacts& library, bool usesNames,
+                       bool loadsAtRunTime, Decision& decision) {
+  const auto settle = [&](Verdict verdict, Decision::Unknown unknown) {
+    decision.verdict = verdict;
+    decision.unknown = unknown;
+    return true;
+  };
+  // The loader loads the file DT_NEEDED names: another soname's, not this.
+  if (!caller.otherSoname.empty() && !caller.needsLibrary && caller.kind.sameTarget(library.kind)) {
+    return settle(Verdict::otherSoname, Decision::Unknown::stringAbi);
+  }
+  const bool nothingElse = !usesNames && !loadsAtRunTime;
+  if (nothingElse && caller.ltoSlim) {
+    return settle(Verdict::cannotTell, Decision::Unknown::ltoSlim);
+  }
+  if (nothingElse && !caller.needsLibrary && caller.runtimeLoading.bytesNotSearched > 0) {
+    return settle(Verdict::cannotTell, Decision::Unknown::dataNotSearched);
+  }
+  if (!loadsAtRunTime) return false;
+  if (caller.showsLibcxx()) return settle(Verdict::needsLibstdcxx, Decision::Unknown::stringAbi);
+  // Names it looks up by text decide nothing: whoever wrote them may have
+  // compiled the code that holds the object otherwise. Its DWARF does.
+  decision.unknown = Decision::Unknown::runtimeLoading;
+  decision.fromOtherNames = Claim::none;
+  decision.fromInterfaceNames = Claim::none;
+  return false;
+}
+
 }  // namespace
 
 const std::vector<VerdictInfo>& verdicts() {
@@ -112,38 +149,8 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
 
   const bool usesNames =
       !caller.usedNames.empty() || caller.usedNamesLeftOut > 0 || caller.usedNamesTooLong > 0;
-  // The loader loads the file DT_NEEDED names: another soname's, not this.
-  if (!caller.otherSoname.empty() && !caller.needsLibrary && caller.kind.sameTarget(library.kind)) {
-    decision.verdict = Verdict::otherSoname;
-    return decision;
-  }
-  // A program of another machine that loads the library by name loads its
-  // own machine's: that one does not affect it.
-  const bool loadsAtRunTime =
-      !usesNames && caller.runtimeLoading.shown() && caller.kind.sameTarget(library.kind);
-  if (!usesNames && !loadsAtRunTime && caller.ltoSlim) {
-    decision.verdict = Verdict::cannotTell;
-    decision.unknown = Decision::Unknown::ltoSlim;
-    return decision;
-  }
-  if (!usesNames && !loadsAtRunTime && !caller.needsLibrary &&
-      caller.runtimeLoading.bytesNotSearched > 0) {
-    decision.verdict = Verdict::cannotTell;
-    decision.unknown = Decision::Unknown::dataNotSearched;
-    return decision;
-  }
-  // Names it looks up by text decide nothing: whoever wrote them may have
-  // compiled the code that holds the object otherwise. Its DWARF does.
-  if (loadsAtRunTime) {
-    if (caller.showsLibcxx()) {
-      decision.verdict = Verdict::needsLibstdcxx;
-      return decision;
-    }
-    decision.unknown = Decision::Unknown::runtimeLoading;
-    decision.fromOtherNames = Claim::none;
-    decision.fromInterfaceNames = Claim::none;
-  }
-
+  const bool loadsAtRunTime = loadsLibraryAtRunTime(caller, library, usesNames);
+  if (decideBeyondNames(caller, library, usesNames, loadsAtRunTime, decision)) return decision;
   const bool usesLibrary = usesNames || loadsAtRunTime;
   // A file for another machine that does not use the library is not
   // affected by it, whatever it is.
