@@ -96,10 +96,6 @@ std::string cut(const std::string& text) {
   return text.substr(0, maximumShownNameLength) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-bool loadsAtRunTime(const Decision& decision) {
-  return decision.unknown == Decision::Unknown::runtimeLoading;
-}
-
 std::string runtimePhrase(const CallerFacts& caller) {
   const auto& loading = caller.runtimeLoading;
   std::string held;
@@ -140,7 +136,7 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
                         const LibraryFacts& library, const Decision& decision) {
   const std::string evidence = evidenceOf(caller, decision);
   const std::string because = evidence.empty() ? "" : " (" + evidence + ")";
-  const std::string uses = loadsAtRunTime(decision) ? runtimePhrase(caller) : usesPhrase(caller);
+  const std::string uses = decision.loadsAtRunTime ? runtimePhrase(caller) : usesPhrase(caller);
   const std::string kind = caller.kind.debugFile ? "separate debug file, " : "";
   switch (decision.verdict) {
     case Verdict::otherSoname:

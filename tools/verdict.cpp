@@ -68,6 +68,7 @@ bool decideBeyondNames(const CallerFacts& caller, const LibraryFacts& library, b
   if (caller.showsLibcxx()) return settle(Verdict::needsLibstdcxx, Decision::Unknown::stringAbi);
   // Names it looks up by text decide nothing: whoever wrote them may have
   // compiled the code that holds the object otherwise. Its DWARF does.
+  decision.loadsAtRunTime = true;
   decision.unknown = Decision::Unknown::runtimeLoading;
   decision.fromOtherNames = Claim::none;
   decision.fromInterfaceNames = Claim::none;

@@ -150,6 +150,9 @@ struct Decision {
     dataNotSearched,  // no use shown, but not all of its loaded data was searched
   };
   Unknown unknown = Unknown::stringAbi;
+  // It binds by no name, but loads the library at run time: its DWARF alone
+  // decides.
+  bool loadsAtRunTime = false;
 };
 
 // Interface names longer than this are no library's: the longest the
