@@ -631,8 +631,8 @@ class Parser {
   }
 
   // The loaded bytes that may hold texts: the sections loaded with bytes
-  // of their own (not string or symbol tables), or without section headers
-  // the loaded segments, the dynamic string table cut out.
+  // of their own (not string or symbol tables) and no code, or without
+  // section headers the loaded segments, the dynamic string table cut out.
   [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> loadedDataAreas() const {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
     const auto add = [&](std::uint64_t offset, std::uint64_t size) {
@@ -640,7 +640,11 @@ class Parser {
     };
     if (!sections_.empty()) {
       for (const auto& section : sections_) {
-        if ((image_.order(section.sh_flags) & SHF_ALLOC) != 0 && typeOf(section) == SHT_PROGBITS) {
+        // Code holds no texts on the machines a caller runs on; its bytes
+        // would be most of the search.
+        const auto flags = image_.order(section.sh_flags);
+        if ((flags & SHF_ALLOC) != 0 && (flags & SHF_EXECINSTR) == 0 &&
+            typeOf(section) == SHT_PROGBITS) {
           add(image_.order(section.sh_offset), image_.order(section.sh_size));
         }
       }

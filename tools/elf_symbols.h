@@ -154,9 +154,9 @@ struct ElfContents {
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
 
 // readElf, and also the texts of the file's loaded data that hold any of
-// `words` (in ElfContents::dataTexts): the sections that are loaded and have
-// bytes, or without section headers the loaded segments apart from the
-// dynamic string table. At most maximumDataBytes are searched.
+// `words` (in ElfContents::dataTexts): the sections that are loaded, have
+// bytes and hold no code, or without section headers the loaded segments
+// apart from the dynamic string table. At most maximumDataBytes are searched.
 //
 //   readElf(file, {}, {"libOrvandel.so"}).dataTexts;  // {"libOrvandel.so.0"}: it names the
 //                                                     // library as a text, as dlopen wants it
