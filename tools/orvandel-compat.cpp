@@ -149,7 +149,8 @@ class Checker {
   }
 
   // Depth first, in name order, on the file system of the root only, never
-  // through a symbolic link: so no loop, and no other machine's disk.
+  // into a directory through a symbolic link: so no loop, and no other
+  // machine's disk.
   void checkDirectory(const std::string& root, dev_t device) {
     Sweep sweep;
     std::error_code error;

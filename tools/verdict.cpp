@@ -75,6 +75,17 @@ bool decideBeyondNames(const CallerFacts& caller, const LibraryFacts& library, b
   return false;
 }
 
+void addMissingTexts(const CallerFacts& caller, const LibraryFacts& library, Decision& decision) {
+  for (const auto& name : caller.runtimeLoading.names) {
+    if (library.exports.count(name) == 0 &&
+        std::find(decision.missing.begin(), decision.missing.end(), name) ==
+            decision.missing.end()) {
+      decision.missing.push_back(name);
+    }
+  }
+  std::sort(decision.missing.begin(), decision.missing.end());
+}
+
 }  // namespace
 
 const std::vector<VerdictInfo>& verdicts() {
@@ -200,6 +211,10 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
     decision.verdict =
         decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
   } else {
+    // The names it looks up at run time must be there too, where its DWARF
+    // would have it served; elsewhere they decide nothing, as texts of other
+    // uses may be among them.
+    if (decision.loadsAtRunTime) addMissingTexts(caller, library, decision);
     decision.verdict = decision.missing.empty() && decision.missingTooLong == 0
                            ? Verdict::served
                            : Verdict::lacksNames;

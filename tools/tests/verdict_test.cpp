@@ -203,6 +203,18 @@ void checkUsesBeyondNames() {
          dwarfSizes(f, {{24, 1}});
        }),
        Verdict::needsCxx11, Verdict::served},
+      {"loads at run time, DWARF of 16 bytes, looks up a name the library lacks",
+       bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.names.push_back("_ZN10SambaArray4sortEv");
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::lacksNames, Verdict::needsLegacy},
+      {"loads at run time, no DWARF, looks up a name the library lacks", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.names.push_back("_ZN10SambaArray4sortEv");
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
       {"loads at run time, DWARF without SambaArray", bridge([](CallerFacts& f) {
          loadsAtRunTime(f);
          dwarfSizes(f, {});
