@@ -75,7 +75,14 @@ bool decideBeyondNames(const CallerFacts& caller, const LibraryFacts& library, b
   return false;
 }
 
+bool lacksAny(const Decision& decision) {
+  return !decision.missing.empty() || decision.missingTooLong > 0;
+}
+
+// Of a program that loads the library at run time, the names it looks up
+// that the library lacks, among the names missing.
 void addMissingTexts(const CallerFacts& caller, const LibraryFacts& library, Decision& decision) {
+  if (!decision.loadsAtRunTime) return;
   for (const auto& name : caller.runtimeLoading.names) {
     if (library.exports.count(name) == 0 &&
         std::find(decision.missing.begin(), decision.missing.end(), name) ==
@@ -194,9 +201,7 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
       decision.verdict = Verdict::mixed;
       return decision;
     case Claim::none:
-      decision.verdict = decision.missing.empty() && decision.missingTooLong == 0
-                             ? Verdict::cannotTell
-                             : Verdict::lacksNames;
+      decision.verdict = lacksAny(decision) ? Verdict::lacksNames : Verdict::cannotTell;
       return decision;
     case Claim::legacy:
       decision.abi = StringAbi::legacy;
@@ -214,10 +219,8 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
     // The names it looks up at run time must be there too, where its DWARF
     // would have it served; elsewhere they decide nothing, as texts of other
     // uses may be among them.
-    if (decision.loadsAtRunTime) addMissingTexts(caller, library, decision);
-    decision.verdict = decision.missing.empty() && decision.missingTooLong == 0
-                           ? Verdict::served
-                           : Verdict::lacksNames;
+    addMissingTexts(caller, library, decision);
+    decision.verdict = lacksAny(decision) ? Verdict::lacksNames : Verdict::served;
   }
   return decision;
 }
