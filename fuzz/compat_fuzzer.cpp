@@ -59,12 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryBytes file(bytes);
   std::uint64_t nameBytes = 0;
   try {
-    const ElfContents contents = readElf(file, [&](const ElfSymbol& symbol) {
-      nameBytes += symbol.name.size();
-      (void)isInterfaceName(symbol.name);
-      (void)stringMarksOf(symbol.name);
-      fuzz::require(!hasControl(escaped(symbol.name)), "a control byte escaped unescaped");
-    });
+    const ElfContents contents = readElf(file,
+                                         [&](const ElfSymbol& symbol) {
+                                           nameBytes += symbol.name.size();
+                                           (void)isInterfaceName(symbol.name);
+                                           (void)stringMarksOf(symbol.name);
+                                           fuzz::require(!hasControl(escaped(symbol.name)),
+                                                         "a control byte escaped unescaped");
+                                         },
+                                         {"libOrvandel.so", "10SambaArray", "_Z5strip"});
+    // Texts of the loaded data: few, short, from no more bytes than the
+    // bound, and each holding a word asked for or cut to its length.
+    fuzz::require(contents.dataTexts.size() <= maximumDataTexts, "too many texts kept");
+    fuzz::require(contents.dataBytesSearched <= maximumDataBytes, "more data searched than bound");
+    for (const auto& text : contents.dataTexts) {
+      fuzz::require(text.size() <= maximumDataText, "a text longer than its bound");
+      fuzz::require(text.find('\0') == std::string::npos, "a text with a NUL in it");
+    }
     // The names handed on add up to at most four times each of the (at
     // most two) string tables, and those lie in the file.
     fuzz::require(nameBytes <= 2 * (4 * std::uint64_t{size} + 4096), "names beyond their bound");

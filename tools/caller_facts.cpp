@@ -5,13 +5,41 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "interface_names.h"
 
 namespace {
 
 constexpr std::string_view libraryFile = "libOrvandel.so.0";
+
+// What a program that loads the library at run time holds as texts: the
+// soname for dlopen, the mangled names for dlsym.
+constexpr std::array<std::string_view, 3> runtimeWords = {"libOrvandel.so", "10SambaArray",
+                                                          "_Z5strip"};
+
+// The file a DT_NEEDED entry names: one with a slash is that path.
+std::string_view neededFile(std::string_view needed) {
+  const auto slash = needed.rfind('/');
+  return slash == std::string_view::npos ? needed : needed.substr(slash + 1);
+}
+
+void addRuntimeTexts(const ElfContents& contents, CallerFacts& facts) {
+  auto& loading = facts.runtimeLoading;
+  loading.bytesNotSearched = contents.dataBytesNotSearched;
+  for (const auto& text : contents.dataTexts) {
+    if (text.find("libOrvandel.so") != std::string::npos) {
+      if (loading.soname.empty()) loading.soname = text;
+    } else if (isInterfaceName(text)) {
+      loading.names.push_back(text);
+    }
+  }
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -58,6 +86,35 @@ DwarfEvidence dwarfOf(const std::string& path, const OpenFile& file, const ElfCo
   }
 }
 
+// One of the library's names that the file takes from it. Names not kept
+// still show their string.
+void noteUsedName(std::string_view name, std::set<std::size_t>& longNames, CallerFacts& facts) {
+  if (name.size() > maximumNameLength) {
+    // A name in both symbol tables counts once; its hash is kept.
+    if (longNames.size() < maximumUsedNames &&
+        longNames.insert(std::hash<std::string_view>{}(name)).second) {
+      ++facts.usedNamesTooLong;
+      facts.interfaceNames.add(name, interfaceMarks(name));
+    }
+  } else if (facts.usedNames.size() < maximumUsedNames) {
+    facts.usedNames.emplace(name);
+  } else if (facts.usedNames.count(std::string(name)) == 0) {
+    ++facts.usedNamesLeftOut;
+    facts.interfaceNames.add(name, interfaceMarks(name));
+  }
+}
+
+// Any other name: one the file defines, one that names the class, and the
+// string any of them shows.
+void noteOtherName(const ElfSymbol& symbol, CallerFacts& facts) {
+  if (symbol.defined && isInterfaceName(symbol.name)) facts.definesLibraryNames = true;
+  if (!isInterfaceName(symbol.name) && mentionsSambaArray(symbol.name) &&
+      facts.namesOfClass++ == 0) {
+    facts.nameOfClassExample = std::string(symbol.name.substr(0, 200));
+  }
+  facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
+}
+
 }  // namespace
 
 std::string debugFilePath(const std::string& debugRoot, const std::string& buildId) {
@@ -67,29 +124,32 @@ std::string debugFilePath(const std::string& debugRoot, const std::string& build
 CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
   CallerFacts facts;
   const OpenFile file(path);
-  const ElfContents contents = readElf(file, [&](const ElfSymbol& symbol) {
-    ++facts.symbols;
-    if (!symbol.defined && isInterfaceName(symbol.name)) {
-      if (facts.usedNames.size() < maximumUsedNames) {
-        facts.usedNames.emplace(symbol.name);
-      } else if (facts.usedNames.count(std::string(symbol.name)) == 0) {
-        ++facts.usedNamesLeftOut;
-      }
-      return;
-    }
-    if (symbol.defined && isInterfaceName(symbol.name)) facts.definesLibraryNames = true;
-    if (!isInterfaceName(symbol.name) && mentionsSambaArray(symbol.name) &&
-        facts.namesOfClass++ == 0) {
-      facts.nameOfClassExample = std::string(symbol.name.substr(0, 200));
-    }
-    facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
-  });
+  std::set<std::size_t> longNames;
+  const ElfContents contents = readElf(file,
+                                       [&](const ElfSymbol& symbol) {
+                                         ++facts.symbols;
+                                         facts.ltoSlim |= symbol.name == "__gnu_lto_slim";
+                                         if (!symbol.defined && isInterfaceName(symbol.name)) {
+                                           noteUsedName(symbol.name, longNames, facts);
+                                         } else {
+                                           noteOtherName(symbol, facts);
+                                         }
+                                       },
+                                       {runtimeWords.begin(), runtimeWords.end()});
+  // A fat -flto object has its real symbols beside the GIMPLE: it is read
+  // by them.
+  facts.ltoSlim &= contents.ltoSections;
+  addRuntimeTexts(contents, facts);
   for (const auto& name : facts.usedNames) facts.interfaceNames.add(name, interfaceMarks(name));
   facts.kind = contents.kind;
   facts.buildId = contents.buildId;
   facts.compilers = contents.comments;
   for (const auto& needed : contents.needed) {
-    facts.needsLibrary |= needed == libraryFile;
+    facts.needsLibrary |= neededFile(needed) == libraryFile;
+    if (startsWith(neededFile(needed), "libOrvandel.so") && neededFile(needed) != libraryFile &&
+        facts.otherSoname.empty()) {
+      facts.otherSoname = needed;
+    }
     facts.needsLibcxx |= startsWith(needed, "libc++.so");
   }
   // A file may hold the class without calling a member: its DWARF is read
@@ -105,7 +165,7 @@ LibraryFacts readLibrary(const std::string& path) {
   const OpenFile file(path);
   library.kind = readElf(file, [&](const ElfSymbol& symbol) {
                    if (symbol.defined && symbol.table == SymbolTable::dynamic &&
-                       isInterfaceName(symbol.name)) {
+                       symbol.name.size() <= maximumNameLength && isInterfaceName(symbol.name)) {
                      library.exports.emplace(symbol.name);
                    }
                  }).kind;
@@ -122,11 +182,4 @@ LibraryFacts readLibrary(const std::string& path) {
   if (!library.mixedFlavour && legacy > 0) library.flavour = StringAbi::legacy;
   if (!library.mixedFlavour && cxx11 > 0) library.flavour = StringAbi::cxx11;
   return library;
-}
-
-bool needsLibrary(const std::string& path) {
-  const OpenFile file(path);
-  const auto needed = readElf(file, {}).needed;
-  return std::any_of(needed.begin(), needed.end(),
-                     [](const std::string& name) { return name == libraryFile; });
 }

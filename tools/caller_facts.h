@@ -29,8 +29,4 @@ CallerFacts readCaller(const std::string& path, const std::string& debugRoot);
 // Throws ElfError also if the file exports none of the library's names.
 LibraryFacts readLibrary(const std::string& path);
 
-// Whether an ELF file's DT_NEEDED names libOrvandel.so.0, from its headers
-// and dynamic segment only. Throws ElfError as readCaller does.
-bool needsLibrary(const std::string& path);
-
 #endif  // ORVANDEL_TOOLS_CALLER_FACTS_H

@@ -158,8 +158,11 @@ class Parser {
   using Symbol = typename Elf::Symbol;
   using Dynamic = typename Elf::Dynamic;
 
-  Parser(const Image& image, const SymbolVisitor& visit)
-      : image_(image), visit_(visit), header_(image.record<Header>(0, "the ELF header")) {}
+  Parser(const Image& image, const SymbolVisitor& visit, const std::vector<std::string_view>& words)
+      : image_(image),
+        visit_(visit),
+        words_(words),
+        header_(image.record<Header>(0, "the ELF header")) {}
 
   ElfContents parse() {
     ElfContents result;
@@ -185,6 +188,7 @@ class Parser {
     if (kind.type != ET_REL && !kind.debugFile) result.needed = readNeeded();
     result.buildId = readBuildId();
     readNamedSections(result);
+    if (!words_.empty() && !kind.debugFile) searchLoadedData(result);
     return result;
   }
 
@@ -305,8 +309,9 @@ class Parser {
     // out rather than the file refused.
     const std::uint64_t link = image_.order(full->sh_link);
     const bool extra = kind.type != ET_REL && !kind.debugFile;
-    if (extra && link < sections_.size() &&
-        image_.order(sections_[link].sh_size) > maximumTableSize) {
+    if (extra &&
+        ((link < sections_.size() && image_.order(sections_[link].sh_size) > maximumTableSize) ||
+         image_.order(full->sh_size) > maximumTableSize)) {
       return;
     }
     symbolsOfSection(*full, SymbolTable::full);
@@ -368,8 +373,12 @@ class Parser {
     if (!tags.stringTable || !tags.stringSize) {
       throw corrupt("the dynamic segment lacks DT_STRTAB or DT_STRSZ");
     }
-    return image_.bytes(fileOffset(*tags.stringTable, "DT_STRTAB"), *tags.stringSize,
-                        "the dynamic string table");
+    const LoadedArea area = loadedArea(*tags.stringTable, "DT_STRTAB");
+    if (*tags.stringSize > area.length) {
+      throw corrupt("the dynamic string table (" + std::to_string(*tags.stringSize) +
+                    " bytes) goes beyond the end of its segment");
+    }
+    return image_.bytes(area.offset, *tags.stringSize, "the dynamic string table");
   }
 
   [[nodiscard]] std::vector<std::string> readNeeded() const {
@@ -385,6 +394,7 @@ class Parser {
 
   // Without section headers: the tables that the dynamic segment points to,
   // sized by the hash table, since nothing else gives the symbol count.
+  // Each table ends where its segment does, whatever the file's size.
   void symbolsOfDynamicSegment() const {
     const auto tags = readDynamicTags();
     if (!tags) return;  // linked statically: nothing dynamic
@@ -395,26 +405,36 @@ class Parser {
       throw corrupt("dynamic symbols of " + std::to_string(entrySize) +
                     " bytes, smaller than a symbol");
     }
+    const LoadedArea symbols = loadedArea(*tags->symbolTable, "DT_SYMTAB");
+    // No more symbols than their segment holds, nor than a table this reads.
+    const std::uint64_t countLimit = std::min(symbols.length, maximumTableSize) / entrySize;
     std::uint64_t count = 0;
     if (tags->gnuHash) {
-      count = countFromGnuHash(fileOffset(*tags->gnuHash, "DT_GNU_HASH"));
+      count = countFromGnuHash(loadedArea(*tags->gnuHash, "DT_GNU_HASH"), countLimit);
     } else if (tags->hash) {
-      count = image_.word(fileOffset(*tags->hash, "DT_HASH") + 4, "the hash table");  // nchain
+      const LoadedArea hash = loadedArea(*tags->hash, "DT_HASH");
+      if (hash.length < 8) throw corrupt("the hash table goes beyond the end of its segment");
+      count = image_.word(hash.offset + 4, "the hash table");  // nchain
     } else {
       throw corrupt("no section headers and no hash table: the symbol count is unknown");
     }
-    if (count > image_.size() / entrySize) {
+    if (count > countLimit) {
       throw corrupt(std::to_string(count) + " dynamic symbols of " + std::to_string(entrySize) +
-                    " bytes, more than the file (" + std::to_string(image_.size()) +
-                    " bytes) holds");
+                    " bytes, more than their segment (" + std::to_string(symbols.length) +
+                    " bytes from DT_SYMTAB) or a table of " +
+                    std::to_string(maximumTableSize >> 20) + " MiB holds");
     }
-    symbolsAt(fileOffset(*tags->symbolTable, "DT_SYMTAB"), count, entrySize, strings,
-              SymbolTable::dynamic);
+    symbolsAt(symbols.offset, count, entrySize, strings, SymbolTable::dynamic);
   }
 
-  // The file offset of a loaded address, through the PT_LOAD segment that
-  // holds it.
-  [[nodiscard]] std::uint64_t fileOffset(std::uint64_t address, const std::string& what) const {
+  // Where a loaded address is in the file: its offset, and the bytes from
+  // there to the end of the PT_LOAD segment that holds it.
+  struct LoadedArea {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+  };
+
+  [[nodiscard]] LoadedArea loadedArea(std::uint64_t address, const std::string& what) const {
     for (const auto& segment : segments_) {
       if (image_.order(segment.p_type) != PT_LOAD) continue;
       const std::uint64_t start = image_.order(segment.p_vaddr);
@@ -422,20 +442,29 @@ class Parser {
       const std::uint64_t offset = image_.order(segment.p_offset);
       if (address < start || address - start >= length) continue;
       image_.require(offset, length, "a loaded segment");
-      return offset + (address - start);  // inside the segment, so inside the file
+      // Inside the segment, so inside the file.
+      return {offset + (address - start), length - (address - start)};
     }
     throw corrupt(what + " points outside the file's loaded segments");
   }
 
   // GNU hash tables cover the symbols from symbolOffset on, each bucket
   // starting a chain whose last entry has its low bit set: the count is one
-  // past the end of the chain of the highest bucket.
-  [[nodiscard]] std::uint64_t countFromGnuHash(std::uint64_t offset) const {
+  // past the end of the chain of the highest bucket. The walk ends with the
+  // table's segment, or at `countLimit` symbols, whichever comes first: an
+  // unterminated chain is refused there, never followed to the file's end.
+  [[nodiscard]] std::uint64_t countFromGnuHash(const LoadedArea& table,
+                                               std::uint64_t countLimit) const {
     const std::string what = "the GNU hash table";
+    const auto beyond = [&]() { return corrupt(what + " goes beyond the end of its segment"); };
+    if (table.length < 16) throw beyond();
+    const std::uint64_t offset = table.offset;
+    const std::uint64_t end = table.offset + table.length;
     const std::uint64_t bucketCount = image_.word(offset, what);
     const std::uint64_t symbolOffset = image_.word(offset + 4, what);
     const std::uint64_t bloomWords = image_.word(offset + 8, what);
     const std::uint64_t buckets = offset + 16 + bloomWords * (Elf::bits / 8);
+    if (buckets > end || bucketCount * 4 > end - buckets) throw beyond();
     const std::string bucketBytes = image_.bytes(buckets, bucketCount * 4, what);
     std::uint64_t highest = 0;
     for (std::uint64_t index = 0; index < bucketCount; ++index) {
@@ -444,13 +473,22 @@ class Parser {
     }
     if (highest == 0) return symbolOffset;  // every bucket empty
     if (highest < symbolOffset) throw corrupt(what + " has a bucket below its symbols");
-    // Read in blocks: a chain runs to its end or into the file's end, where
-    // it is refused, and a word at a time would cost a read per symbol.
+    if (highest >= countLimit) {
+      throw corrupt(what + " has a bucket beyond the symbols its table can hold");
+    }
+    const std::uint64_t chains = buckets + bucketCount * 4;
+    // The chain words that may be read: to the segment's end, and no
+    // further than the last symbol the table can hold.
+    const std::uint64_t chainEnd = chains + std::min(end - chains, (countLimit - symbolOffset) * 4);
+    // Read in blocks: a word at a time would cost a read per symbol.
     constexpr std::uint64_t block = 1024;
-    std::uint64_t next = buckets + bucketCount * 4 + (highest - symbolOffset) * 4;
+    std::uint64_t next = chains + (highest - symbolOffset) * 4;
     for (std::uint64_t last = highest;;) {
-      image_.require(next, 4, what);
-      const std::uint64_t words = std::min(block, (image_.size() - next) / 4);
+      if (next + 4 > chainEnd) {
+        throw corrupt(what + "'s last chain does not end before the end of its segment or of " +
+                      std::to_string(countLimit) + " symbols");
+      }
+      const std::uint64_t words = std::min(block, (chainEnd - next) / 4);
       const std::string chain = image_.bytes(next, words * 4, what);
       for (std::uint64_t index = 0; index < words; ++index, ++last) {
         if ((image_.order(recordIn<std::uint32_t>(chain, index * 4)) & 1) != 0) return last + 1;
@@ -464,6 +502,11 @@ class Parser {
     // Both callers give counts no larger than a size read from the file
     // divided by entrySize, so the product cannot overflow.
     image_.require(offset, count * entrySize, "the symbol table");
+    if (count * entrySize > maximumTableSize) {
+      throw ElfError("the symbol table holds " + std::to_string(count * entrySize) +
+                     " bytes, more than the " + std::to_string(maximumTableSize >> 20) +
+                     " MiB this reads of one table");
+    }
     // Names may share their ends (a linker stores "size" inside "_size"), but
     // names that add up to many times their table are refused, not handed
     // on: symbols that all point at one long name would cost work without
@@ -552,6 +595,7 @@ class Parser {
       const std::uint64_t offset = image_.order(section.sh_offset);
       const std::uint64_t size = image_.order(section.sh_size);
       if (typeOf(section) == SHT_NOBITS || !image_.contains(offset, size)) continue;
+      result.ltoSections |= startsWith(name, ".gnu.lto_");
       if (name == ".comment" && size <= maximumCommentSize) {
         addComments(image_.bytes(offset, size, ".comment"), result);
         continue;
@@ -586,6 +630,111 @@ class Parser {
     return bytes;
   }
 
+  // The loaded bytes that may hold texts: the sections loaded with bytes
+  // of their own (not string or symbol tables) and no code, or without
+  // section headers the loaded segments, the dynamic string table cut out.
+  [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> loadedDataAreas() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
+    const auto add = [&](std::uint64_t offset, std::uint64_t size) {
+      if (size > 0 && image_.contains(offset, size)) areas.emplace_back(offset, size);
+    };
+    if (!sections_.empty()) {
+      for (const auto& section : sections_) {
+        // Code holds no texts on the machines a caller runs on; its bytes
+        // would be most of the search.
+        const auto flags = image_.order(section.sh_flags);
+        if ((flags & SHF_ALLOC) != 0 && (flags & SHF_EXECINSTR) == 0 &&
+            typeOf(section) == SHT_PROGBITS) {
+          add(image_.order(section.sh_offset), image_.order(section.sh_size));
+        }
+      }
+      return areas;
+    }
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> strings;
+    try {
+      const auto tags = readDynamicTags();
+      if (tags && tags->stringTable && tags->stringSize) {
+        strings.emplace(loadedArea(*tags->stringTable, "DT_STRTAB").offset, *tags->stringSize);
+      }
+    } catch (const ElfError&) {
+      // Without a string table to leave out, every loaded byte is searched.
+    }
+    for (const auto& segment : segments_) {
+      if (image_.order(segment.p_type) != PT_LOAD) continue;
+      const std::uint64_t offset = image_.order(segment.p_offset);
+      const std::uint64_t size = image_.order(segment.p_filesz);
+      if (!image_.contains(offset, size)) continue;
+      const std::uint64_t end = offset + size;
+      if (!strings || strings->first >= end || strings->first < offset) {
+        add(offset, size);
+        continue;
+      }
+      add(offset, strings->first - offset);
+      const std::uint64_t after = strings->first + std::min(strings->second, end - strings->first);
+      add(after, end - after);
+    }
+    return areas;
+  }
+
+  // Each match of a word, as the NUL-ended string around it; read in
+  // blocks that overlap by the longest word, so that none is missed at a
+  // block's edge, and at most maximumDataBytes in all.
+  void searchLoadedData(ElfContents& result) const {
+    std::size_t longest = 0;
+    for (const auto word : words_) longest = std::max(longest, word.size());
+    constexpr std::uint64_t block = std::uint64_t{1} << 20;
+    std::uint64_t budget = maximumDataBytes;
+    for (const auto& [offset, size] : loadedDataAreas()) {
+      const std::uint64_t searched = std::min(size, budget);
+      result.dataBytesNotSearched += size - searched;
+      budget -= searched;
+      result.dataBytesSearched += searched;
+      std::uint64_t textEnd = offset;  // matches before this are in a text already taken
+      for (std::uint64_t start = offset; start < offset + searched; start += block) {
+        const std::uint64_t length = std::min(block + longest, offset + searched - start);
+        const std::string bytes = image_.bytes(start, length, "loaded data");
+        std::vector<std::uint64_t> matches;
+        for (const auto word : words_) {
+          for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at + 1)) {
+            matches.push_back(start + at);
+          }
+        }
+        std::sort(matches.begin(), matches.end());
+        for (const auto match : matches) {
+          if (match >= textEnd) textEnd = addDataText(result, offset, offset + searched, match);
+        }
+      }
+    }
+  }
+
+  // The string around a match at `match`, inside [areaStart, areaEnd);
+  // returns where it ends.
+  std::uint64_t addDataText(ElfContents& result, std::uint64_t areaStart, std::uint64_t areaEnd,
+                            std::uint64_t match) const {
+    const std::uint64_t from =
+        std::max(areaStart, match - std::min<std::uint64_t>(match, maximumDataText));
+    const std::uint64_t to = std::min(areaEnd, match + maximumDataText);
+    const std::string window = image_.bytes(from, to - from, "loaded data");
+    const std::size_t here = match - from;
+    const std::size_t before = window.rfind('\0', here);
+    std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    const std::size_t end = std::min(window.find('\0', here), window.size());
+    // A string too long to keep whole is kept from the match on.
+    if ((before == std::string::npos && from > areaStart) || end - begin > maximumDataText) {
+      begin = here;
+    }
+    std::string text = window.substr(begin, std::min(end - begin, maximumDataText));
+    if (std::find(result.dataTexts.begin(), result.dataTexts.end(), text) ==
+        result.dataTexts.end()) {
+      if (result.dataTexts.size() < maximumDataTexts) {
+        result.dataTexts.push_back(std::move(text));
+      } else {
+        ++result.dataTextsLeftOut;
+      }
+    }
+    return from + end;
+  }
+
   static void addComments(std::string_view texts, ElfContents& result) {
     while (!texts.empty() && result.comments.size() < maximumComments) {
       const auto end = std::min(texts.find('\0'), texts.size());
@@ -600,6 +749,7 @@ class Parser {
 
   const Image& image_;
   const SymbolVisitor& visit_;
+  const std::vector<std::string_view>& words_;
   Header header_;
   std::vector<Section> sections_;
   std::vector<Segment> segments_;
@@ -677,6 +827,11 @@ std::string describe(const ElfKind& kind) {
 }
 
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
+  return readElf(file, visit, {});
+}
+
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit,
+                    const std::vector<std::string_view>& words) {
   static_assert(sizeof(off_t) == 8, "large-file offsets: build with _FILE_OFFSET_BITS=64");
   std::array<char, EI_NIDENT> ident{};
   const std::size_t identSize = std::min<std::uint64_t>(file.size(), EI_NIDENT);
@@ -691,9 +846,19 @@ ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
   }
   const Image image(file, data == ELFDATA2MSB);
   const auto elfClass = static_cast<unsigned char>(ident[EI_CLASS]);
-  if (elfClass == ELFCLASS32) return Parser<Elf32>(image, visit).parse();
-  if (elfClass == ELFCLASS64) return Parser<Elf64>(image, visit).parse();
+  if (elfClass == ELFCLASS32) return Parser<Elf32>(image, visit, words).parse();
+  if (elfClass == ELFCLASS64) return Parser<Elf64>(image, visit, words).parse();
   throw corrupt("unknown ELF class " + std::to_string(elfClass));
+}
+
+std::optional<unsigned> elfType(const ByteSource& file) {
+  std::array<char, EI_NIDENT + 2> start{};
+  if (file.size() < start.size()) return std::nullopt;
+  file.read(0, start.data(), start.size());
+  if (std::memcmp(start.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
+  const unsigned low = static_cast<unsigned char>(start[EI_NIDENT]);
+  const unsigned high = static_cast<unsigned char>(start[EI_NIDENT + 1]);
+  return start[EI_DATA] == ELFDATA2MSB ? (low << 8) | high : (high << 8) | low;
 }
 
 ElfSymbols readDynamicSymbols(std::string_view file) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -128,6 +129,20 @@ struct ElfContents {
   bool hasDebugInfo = false;          // a .debug_info section with bytes
   std::uint64_t debugBytes = 0;       // the DWARF sections' sizes once decompressed
   std::uint64_t sectionCount = 0;
+
+  // Texts of its loaded data (not its symbol or string tables) that hold
+  // one of the words asked for: each the NUL-ended string around a match,
+  // at most maximumDataText bytes of it; the first maximumDataTexts
+  // distinct ones, the rest only counted.
+  std::vector<std::string> dataTexts;
+  std::size_t dataTextsLeftOut = 0;
+  std::uint64_t dataBytesSearched = 0;
+  std::uint64_t dataBytesNotSearched = 0;  // beyond maximumDataBytes
+
+  // .gnu.lto_* sections: GCC's -flto object, whose code and names are
+  // GIMPLE there. A slim one (the default) has no other code, and only
+  // __gnu_lto_slim in its ELF symbol table.
+  bool ltoSections = false;
 };
 
 // Reads the file's header, dynamic segment, notes and section names and,
@@ -137,6 +152,16 @@ struct ElfContents {
 // ElfError if the bytes are not a whole ELF executable, shared object or
 // relocatable object, or a table is larger than maximumTableSize.
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
+
+// readElf, and also the texts of the file's loaded data that hold any of
+// `words` (in ElfContents::dataTexts): the sections that are loaded, have
+// bytes and hold no code, or without section headers the loaded segments
+// apart from the dynamic string table. At most maximumDataBytes are searched.
+//
+//   readElf(file, {}, {"libOrvandel.so"}).dataTexts;  // {"libOrvandel.so.0"}: it names the
+//                                                     // library as a text, as dlopen wants it
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit,
+                    const std::vector<std::string_view>& words);
 
 struct DynamicSymbol {
   std::string name;
@@ -150,6 +175,10 @@ struct ElfSymbols {
   std::vector<DynamicSymbol> symbols;
 };
 
+// The e_type of an ELF file (ET_EXEC, ET_DYN, ET_REL, ET_CORE, ...), from
+// its first bytes only; nullopt if it does not start as an ELF file.
+std::optional<unsigned> elfType(const ByteSource& file);
+
 // readElf's dynamic symbols, collected: for tests.
 ElfSymbols readDynamicSymbols(std::string_view file);
 
@@ -157,5 +186,11 @@ ElfSymbols readDynamicSymbols(std::string_view file);
 // largest on a Debian system hold a few MiB); refusing more bounds the
 // memory one file can take.
 constexpr std::uint64_t maximumTableSize = std::uint64_t{64} << 20;
+
+// Of a file's loaded data, at most this much is searched for texts: more
+// than the read-only data of any real program. What lies beyond is counted.
+constexpr std::uint64_t maximumDataBytes = std::uint64_t{256} << 20;
+constexpr std::size_t maximumDataText = 256;
+constexpr std::size_t maximumDataTexts = 16;
 
 #endif  // ORVANDEL_TOOLS_ELF_SYMBOLS_H

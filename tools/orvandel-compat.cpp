@@ -4,6 +4,7 @@
 // one escaping writer (report.h).
 
 #include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,28 +88,74 @@ class Checker {
     note(infoOf(Verdict::unreadable).status);
   }
 
-  void checkFile(const std::string& path) {
+  void checkFile(const std::string& path) { (void)checkFile(path, false); }
+
+  // Prints the file's verdict, unless `onlyUsers` and it neither uses the
+  // library nor needs it. Whether it printed one.
+  bool checkFile(const std::string& path, bool onlyUsers, bool* needed = nullptr) {
     try {
       const CallerFacts caller = readCaller(path, options_.debugRoot);
       const Decision decision = decide(caller, library_);
+      if (needed != nullptr) *needed = caller.needsLibrary;
+      if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary) return false;
       printCaller(out_, path, caller, library_, decision, options_.debugRoot, options_.porcelain);
       note(infoOf(decision.verdict).status);
     } catch (const std::exception& error) {  // ElfError, or no memory
       unreadable(path, error.what());
     }
+    return true;
   }
 
   struct Sweep {
+    std::string root;  // the directory given, resolved: where links may point
     std::size_t elfFiles = 0;
     std::size_t callers = 0;
-    std::size_t links = 0;
-    std::size_t otherFileSystems = 0;
+    std::size_t needing = 0;     // of the callers, those with libOrvandel.so.0 in DT_NEEDED
+    std::size_t notCallers = 0;  // core dumps and other ELF files that use no library
+    std::size_t links = 0;       // not followed
+    std::size_t notSearched = 0;
   };
 
+  // A part of the tree that was not searched: its own porcelain line, and
+  // the exit status of a caller that cannot be told, since one may be there.
+  void notSearched(const std::string& path, const std::string& why, Sweep& sweep) {
+    ++sweep.notSearched;
+    if (options_.porcelain) {
+      out_.line(std::string(notSearchedKeyword) + " " + path);
+    } else {
+      out_.line(path + ": " + why + ", not searched");
+    }
+    note(notSearchedStatus);
+  }
+
+  // A symbolic link is searched where it points, if that is in the tree. A
+  // file outside it is checked by the link's name, as one file cannot lead
+  // the sweep anywhere else; a directory outside it is named, not entered.
+  void checkLink(const std::string& path, Sweep& sweep) {
+    std::error_code error;
+    const auto target = std::filesystem::canonical(path, error);
+    const std::string resolved = target.string();
+    struct stat status {};
+    const bool outside = !error && sweep.root != "/" && resolved != sweep.root &&
+                         resolved.rfind(sweep.root + "/", 0) != 0 &&
+                         ::stat(resolved.c_str(), &status) == 0;
+    if (outside && S_ISREG(status.st_mode)) {
+      checkIfCaller(path, sweep);
+    } else if (outside && S_ISDIR(status.st_mode)) {
+      notSearched(path, "a symbolic link to " + resolved + ", outside " + sweep.root, sweep);
+    } else {
+      ++sweep.links;  // into the tree, searched there; dangling; or no file
+    }
+  }
+
   // Depth first, in name order, on the file system of the root only, never
-  // through a symbolic link: so no loop, and no other machine's disk.
+  // into a directory through a symbolic link: so no loop, and no other
+  // machine's disk.
   void checkDirectory(const std::string& root, dev_t device) {
     Sweep sweep;
+    std::error_code error;
+    sweep.root = std::filesystem::canonical(root, error).string();
+    if (error) sweep.root = root;
     std::vector<std::string> pending = {root};
     while (!pending.empty()) {
       const std::string directory = pending.back();
@@ -120,11 +167,10 @@ class Checker {
         if (::lstat(path.c_str(), &status) != 0) {
           unreadable(path, std::strerror(errno));
         } else if (S_ISLNK(status.st_mode)) {
-          ++sweep.links;
+          checkLink(path, sweep);
         } else if (S_ISDIR(status.st_mode)) {
           if (status.st_dev != device) {
-            ++sweep.otherFileSystems;
-            if (!options_.porcelain) out_.line(path + ": on another file system, not searched");
+            notSearched(path, "on another file system", sweep);
           } else {
             subdirectories.push_back(path);
           }
@@ -138,21 +184,26 @@ class Checker {
   }
 
   void printSummary(const std::string& root, const Sweep& sweep) {
-    std::string summary = root + ": " + std::to_string(sweep.elfFiles) + " ELF files below it, " +
-                          std::to_string(sweep.callers) + " with " + libraryFile + " in DT_NEEDED";
+    std::string summary = root + ": " + plural(sweep.elfFiles, "ELF file") + " below it, " +
+                          std::to_string(sweep.callers) +
+                          (sweep.callers == 1 ? " uses or needs" : " use or need") +
+                          " the library (" + std::to_string(sweep.needing) + " with " +
+                          libraryFile + " in DT_NEEDED)";
+    if (sweep.notCallers > 0) {
+      summary += "; " + std::to_string(sweep.notCallers) +
+                 " that cannot use a library (core dumps and the like) skipped";
+    }
     if (sweep.links > 0) {
-      summary += "; " + std::to_string(sweep.links) + " symbolic links not followed";
+      summary += "; " + plural(sweep.links, "symbolic link") + " not followed";
     }
-    if (sweep.otherFileSystems > 0) {
-      summary += "; " + std::to_string(sweep.otherFileSystems) +
-                 " directories on other file systems not searched";
-    }
-    if (sweep.callers == 0) {
-      summary +=
-          "; a program that loads the library by name at run time (dlopen) would not "
-          "show that in its file";
+    if (sweep.notSearched > 0) {
+      summary += "; " + std::to_string(sweep.notSearched) + " not searched";
     }
     out_.line(summary);
+  }
+
+  static std::string plural(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
   }
 
   std::vector<std::string> entriesOf(const std::string& directory) {
@@ -175,28 +226,27 @@ class Checker {
     return names;
   }
 
+  // Every ELF file that may use a library is read as a caller, and shown
+  // if it uses or needs this one: a plugin linked without -lOrvandel names
+  // it nowhere in DT_NEEDED.
   void checkIfCaller(const std::string& path, Sweep& sweep) {
     try {
-      if (!startsWithElfMagic(path)) return;
+      const auto type = elfType(OpenFile(path));
+      if (!type) return;
       ++sweep.elfFiles;
-      if (!needsLibrary(path)) return;
+      if (*type != ET_EXEC && *type != ET_DYN && *type != ET_REL) {
+        ++sweep.notCallers;
+        return;
+      }
     } catch (const std::exception& error) {
       unreadable(path, error.what());
       return;
     }
-    ++sweep.callers;
-    checkFile(path);
-  }
-
-  static bool startsWithElfMagic(const std::string& path) {
-    const OpenFile file(path);
-    if (file.size() < 4) return false;
-    char magic[4];
-    file.read(0, magic, sizeof magic);
-    return std::memcmp(magic,
-                       "\x7f"
-                       "ELF",
-                       sizeof magic) == 0;
+    bool needed = false;
+    if (checkFile(path, true, &needed)) {
+      ++sweep.callers;
+      sweep.needing += needed ? 1 : 0;
+    }
   }
 
   Output& out_;

@@ -144,14 +144,34 @@ std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
+// A text from the file, cut to what a line shows of a name.
+std::string cut(const std::string& text) {
+  if (text.size() <= maximumShownNameLength) return text;
+  return text.substr(0, maximumShownNameLength) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string runtimePhrase(const CallerFacts& caller) {
+  const auto& loading = caller.runtimeLoading;
+  std::string held;
+  if (!loading.soname.empty()) held = "\"" + cut(loading.soname) + "\"";
+  if (!loading.names.empty()) {
+    if (!held.empty()) held += " and ";
+    held += std::to_string(loading.names.size()) + " of the library's names as texts, the first " +
+            cut(loading.names.front());
+  }
+  return "loads the library at run time (its loaded data holds " + held + ")";
+}
+
 std::string usesPhrase(const CallerFacts& caller) {
-  return "uses " + std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut) +
+  return "uses " +
+         std::to_string(caller.usedNames.size() + caller.usedNamesLeftOut +
+                        caller.usedNamesTooLong) +
          " of the library's names";
 }
 
 std::string missingPhrase(const Decision& decision) {
-  return decision.missing.empty() ? "all exported"
-                                  : std::to_string(decision.missing.size()) + " not exported";
+  const std::size_t missing = decision.missing.size() + decision.missingTooLong;
+  return missing == 0 ? "all exported" : std::to_string(missing) + " not exported";
 }
 
 // Context, not evidence: a g++ before 5 had only the legacy string, but the
@@ -170,9 +190,13 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
                         const LibraryFacts& library, const Decision& decision) {
   const std::string evidence = evidenceOf(caller, decision);
   const std::string because = evidence.empty() ? "" : " (" + evidence + ")";
-  const std::string uses = usesPhrase(caller);
+  const std::string uses = decision.loadsAtRunTime ? runtimePhrase(caller) : usesPhrase(caller);
   const std::string kind = caller.kind.debugFile ? "separate debug file, " : "";
   switch (decision.verdict) {
+    case Verdict::otherSoname:
+      return path + ": " + kind + "needs " + caller.otherSoname +
+             " (DT_NEEDED), another soname of the library: this libOrvandel.so.0 is never "
+             "loaded for it: not served";
     case Verdict::otherMachine:
       return path + ": " + describe(caller.kind) + ", not " + describeTarget(library.kind) +
              " like the library: cannot load it" +
@@ -180,8 +204,8 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::unused:
       return path + ": " + kind +
              (caller.needsLibrary ? "names libOrvandel.so.0 in DT_NEEDED but uses" : "uses") +
-             " none of the library's names: either flavour serves it (a program that loads the "
-             "library by name at run time, with dlopen, would not show that in its file)";
+             " none of the library's names, and holds neither its soname nor its names as texts: "
+             "either flavour serves it";
     case Verdict::served:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
              ", all exported: served";
@@ -203,7 +227,26 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
     case Verdict::cannotTell:
-      if (caller.usedNames.empty() && caller.usedNamesLeftOut == 0) {
+      switch (decision.unknown) {
+        case Decision::Unknown::stringAbi:
+          break;
+        case Decision::Unknown::runtimeLoading:
+          return path + ": " + kind + uses + ", no DWARF of it shows SambaArray (" +
+                 dwarfPhrase(caller) + "): cannot tell which flavour it needs";
+        case Decision::Unknown::ltoSlim:
+          return path +
+                 ": GCC -flto object (slim): its names and code are GIMPLE in its .gnu.lto_* "
+                 "sections, which are not read: cannot tell whether it uses the library";
+        case Decision::Unknown::dataNotSearched:
+          return path + ": " + kind + "uses none of the library's names, but " +
+                 std::to_string(caller.runtimeLoading.bytesNotSearched >> 20) +
+                 " MiB of its loaded data lie beyond the " +
+                 std::to_string(maximumDataBytes >> 20) +
+                 " MiB searched for the library's soname and names: cannot tell whether it "
+                 "loads the library at run time";
+      }
+      if (caller.usedNames.empty() && caller.usedNamesLeftOut == 0 &&
+          caller.usedNamesTooLong == 0) {
         return path + ": " + kind + "holds SambaArray (" + holdingOf(caller) +
                ") but calls none of the library's members" + because +
                ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
@@ -336,8 +379,26 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
     return;
   }
   out.line(verdictLine(path, caller, library, decision));
-  for (const auto& name : decision.missing) out.line("    " + shown(name));
+  const std::size_t listed = std::min(decision.missing.size(), maximumListedNames);
+  for (std::size_t index = 0; index < listed; ++index) {
+    out.line("    " + cut(shown(decision.missing[index])));
+  }
+  const std::size_t unlisted = decision.missing.size() - listed + decision.missingTooLong;
+  if (unlisted > 0) {
+    out.line("    and " + std::to_string(unlisted) + " more" +
+             (decision.missingTooLong > 0
+                  ? " (" + std::to_string(decision.missingTooLong) + " longer than " +
+                        std::to_string(maximumNameLength) + " bytes)"
+                  : std::string()));
+  }
   if (decision.verdict != Verdict::cannotTell) return;
+  if (decision.unknown == Decision::Unknown::ltoSlim) {
+    out.line(
+        "    to find out: check the program or library it is linked into, or build it with "
+        "-ffat-lto-objects");
+    return;
+  }
+  if (decision.unknown == Decision::Unknown::dataNotSearched) return;
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")
@@ -383,9 +444,16 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "compiler named in .comment is shown as context only. It prints one line per",
       "caller; the names the library lacks follow on indented lines.",
       "",
-      "For a DIRECTORY it checks every ELF file below it whose DT_NEEDED names",
-      "libOrvandel.so.0, without following symbolic links or entering other file",
-      "systems, and says how many it found.",
+      "A program that holds the library's soname or names as texts in its loaded",
+      "data (as dlopen and dlsym take them) loads it at run time: its DWARF decides.",
+      "",
+      "For a DIRECTORY it checks every ELF file below it that uses the library (its",
+      "names, DT_NEEDED, or texts), without following symbolic links or entering",
+      "other file systems, skips core dumps, and says how many it found. A link to a",
+      "file outside the tree is checked by its name; what it did not search (another",
+      "file system, a link to a directory outside the tree) it names, with",
+      "--porcelain as \"not-searched PATH\"; such a line makes the exit status at",
+      "least 3.",
       "",
       "Options:",
       "  --library=LIB, --library LIB",
@@ -428,7 +496,9 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       {"", "Exit status: 2 if a file could not be read (or on a usage error or a write",
        "error), else 1 if a caller is not served, else 3 if for one it cannot tell,", "else 0.", "",
        "Memory is bounded per file: tables of at most 64 MiB and debug sections of at",
-       "most 256 MiB are read, never a whole file. Where it can be wrong: CAVEATS in",
-       "orvandel-compat(1). Package: liborvandel-tools."});
+       "most 256 MiB are read, never a whole file, and at most 256 MiB of loaded data",
+       "searched; at most 32 names the library lacks are listed, each cut to 200",
+       "bytes. Where it can be wrong: CAVEATS in orvandel-compat(1). Package:",
+       "liborvandel-tools."});
   return lines;
 }

@@ -35,6 +35,18 @@ class Output {
   int writeError_ = 0;
 };
 
+// A directory sweep's line for a part of the tree it did not search (a
+// directory on another file system, a symbolic link to a directory or an
+// ELF file outside the tree), and the exit status that line gives: as
+// cannot-tell, since a caller may be there.
+constexpr std::string_view notSearchedKeyword = "not-searched";
+constexpr int notSearchedStatus = 3;
+
+// Of the names the library lacks, at most this many are listed, each cut
+// to this many bytes; the rest are counted ("and 12 more").
+constexpr std::size_t maximumListedNames = 32;
+constexpr std::size_t maximumShownNameLength = 200;
+
 void printLibrary(Output& out, const std::string& path, const LibraryFacts& library);
 
 // The verdict line and, unless porcelain, the lines that follow it: the

@@ -41,6 +41,62 @@ Claim combine(Claim names, Claim dwarf) {
   return dwarf == Claim::otherSize ? Claim::otherSize : Claim::both;
 }
 
+// Whether it loads the library at run time and binds by no name: a program
+// of another machine that loads it by name loads its own machine's, which
+// this one does not affect.
+bool loadsLibraryAtRunTime(const CallerFacts& caller, const LibraryFacts& library, bool usesNames) {
+  return !usesNames && caller.runtimeLoading.shown() && caller.kind.sameTarget(library.kind);
+}
+
+// What the uses of the library beyond the names it binds by settle before
+// any string is looked at; true if the verdict is settled.
+bool decideBeyondNames(const CallerFacts& caller, const LibraryFacts& library, bool usesNames,
+                       bool loadsAtRunTime, Decision& decision) {
+  const auto settle = [&](Verdict verdict, Decision::Unknown unknown) {
+    decision.verdict = verdict;
+    decision.unknown = unknown;
+    return true;
+  };
+  // The loader loads the file DT_NEEDED names: another soname's, not this.
+  if (!caller.otherSoname.empty() && !caller.needsLibrary && caller.kind.sameTarget(library.kind)) {
+    return settle(Verdict::otherSoname, Decision::Unknown::stringAbi);
+  }
+  const bool nothingElse = !usesNames && !loadsAtRunTime;
+  if (nothingElse && caller.ltoSlim) {
+    return settle(Verdict::cannotTell, Decision::Unknown::ltoSlim);
+  }
+  if (nothingElse && !caller.needsLibrary && caller.runtimeLoading.bytesNotSearched > 0) {
+    return settle(Verdict::cannotTell, Decision::Unknown::dataNotSearched);
+  }
+  if (!loadsAtRunTime) return false;
+  if (caller.showsLibcxx()) return settle(Verdict::needsLibstdcxx, Decision::Unknown::stringAbi);
+  // Names it looks up by text decide nothing: whoever wrote them may have
+  // compiled the code that holds the object otherwise. Its DWARF does.
+  decision.loadsAtRunTime = true;
+  decision.unknown = Decision::Unknown::runtimeLoading;
+  decision.fromOtherNames = Claim::none;
+  decision.fromInterfaceNames = Claim::none;
+  return false;
+}
+
+bool lacksAny(const Decision& decision) {
+  return !decision.missing.empty() || decision.missingTooLong > 0;
+}
+
+// Of a program that loads the library at run time, the names it looks up
+// that the library lacks, among the names missing.
+void addMissingTexts(const CallerFacts& caller, const LibraryFacts& library, Decision& decision) {
+  if (!decision.loadsAtRunTime) return;
+  for (const auto& name : caller.runtimeLoading.names) {
+    if (library.exports.count(name) == 0 &&
+        std::find(decision.missing.begin(), decision.missing.end(), name) ==
+            decision.missing.end()) {
+      decision.missing.push_back(name);
+    }
+  }
+  std::sort(decision.missing.begin(), decision.missing.end());
+}
+
 // Whether every call to the library was found, and each lies in a unit
 // whose DWARF records SambaArray's size.
 bool callsCovered(const CallerFacts& caller) {
@@ -64,7 +120,7 @@ Claim callClaim(const CallerFacts& caller) {
 // Where nothing that covers the calls decides: the flavour that DWARF or,
 // failing it, the other names suggest.
 void undecided(Claim claim, Doubt dwarfDoubt, Decision& decision) {
-  if (!decision.missing.empty()) {
+  if (lacksAny(decision)) {
     decision.verdict = Verdict::lacksNames;
     return;
   }
@@ -102,7 +158,7 @@ void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim
   // the other string, where its other names show that there is some.
   if (!otherFlavour && decision.fromInterfaceNames != Claim::none &&
       unmarkedCallsMayDiffer(caller, decision.fromOtherNames, covering)) {
-    decision.verdict = decision.missing.empty() ? Verdict::cannotTell : Verdict::lacksNames;
+    decision.verdict = lacksAny(decision) ? Verdict::lacksNames : Verdict::cannotTell;
     decision.likely = decision.abi;
     decision.doubt = Doubt::unmarkedCalls;
     decision.abi = StringAbi::neutral;
@@ -112,7 +168,11 @@ void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim
     decision.verdict =
         decision.abi == StringAbi::legacy ? Verdict::needsLegacy : Verdict::needsCxx11;
   } else {
-    decision.verdict = decision.missing.empty() ? Verdict::served : Verdict::lacksNames;
+    // The names it looks up at run time must be there too, where its DWARF
+    // would have it served; elsewhere they decide nothing, as texts of other
+    // uses may be among them.
+    addMissingTexts(caller, library, decision);
+    decision.verdict = lacksAny(decision) ? Verdict::lacksNames : Verdict::served;
   }
 }
 
@@ -121,8 +181,8 @@ void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
       {Verdict::unused, "unused", 0,
-       "uses none of the library's names: either flavour serves it (a program that loads the "
-       "library by name at run time, with dlopen, would not show that in its file)"},
+       "uses none of the library's names, and holds neither its soname nor its names as texts "
+       "(as a program that loads it at run time does): either flavour serves it"},
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
@@ -139,11 +199,15 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::otherMachine, "other-machine", 1,
        "uses the library, but is built for another machine or class than it: it "
        "cannot load it"},
+      {Verdict::otherSoname, "other-soname", 1,
+       "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED: this "
+       "libOrvandel.so.0 is never loaded for it"},
       {Verdict::cannotTell, "cannot-tell", 3,
-       "uses the library or holds its class, but nothing that covers the code that calls it "
-       "(its names of the library, or DWARF of the units that hold the calls) shows which "
-       "string ABI it was compiled with; the line names the likely flavour where other "
-       "evidence suggests one"},
+       "uses the library, loads it at run time or holds its class, but nothing that covers "
+       "the code that calls it (its names of the library, DWARF of the units that hold the "
+       "calls, or the DWARF of a program that loads it at run time) shows which string ABI "
+       "it was compiled with; or a slim -flto object, whose names are not read; the line "
+       "names the likely flavour where other evidence suggests one"},
       {Verdict::unreadable, "unreadable", 2,
        "missing, unreadable, not an ELF object, or truncated or corrupt"},
   };
@@ -186,8 +250,13 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   decision.fromInterfaceNames = claimOf(caller.interfaceNames.legacy, caller.interfaceNames.cxx11);
   decision.fromDwarf = claimOfDwarf(caller);
   decision.fromOtherNames = claimOf(caller.otherNames.legacy, caller.otherNames.cxx11);
+  decision.missingTooLong = caller.usedNamesTooLong;
 
-  const bool usesLibrary = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+  const bool usesNames =
+      !caller.usedNames.empty() || caller.usedNamesLeftOut > 0 || caller.usedNamesTooLong > 0;
+  const bool loadsAtRunTime = loadsLibraryAtRunTime(caller, library, usesNames);
+  if (decideBeyondNames(caller, library, usesNames, loadsAtRunTime, decision)) return decision;
+  const bool usesLibrary = usesNames || loadsAtRunTime;
   const bool holdsClass = caller.holdsClass();
   // A file for another machine that does not use the library is not
   // affected by it, whatever it is.
@@ -218,6 +287,10 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   // string ABI without showing it for that code.
   Claim covering = decision.fromInterfaceNames;
   if (covering == Claim::none && callsCovered(caller)) covering = callClaim(caller);
+  // A program that loads the library at run time calls through the
+  // pointers dlsym gives it, which no call site shows: the layout its
+  // DWARF records for the object it holds decides, where all of it agrees.
+  if (covering == Claim::none && loadsAtRunTime) covering = decision.fromDwarf;
   if (covering == Claim::none || covering != claim) {
     undecided(claim, usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly, decision);
     return decision;

@@ -33,6 +33,7 @@ enum class Verdict {
   otherMachine,    // cannot load the library at all
   cannotTell,      // uses the library, but nothing shows which string ABI
   unreadable,      // not read: missing, not ELF, corrupt, too large
+  otherSoname,     // needs another soname of the library: this one is never loaded for it
 };
 
 // The one description of each verdict: the keyword of its machine-readable
@@ -111,6 +112,25 @@ struct CallerFacts {
     return !definesLibraryNames && (namesOfClass > 0 || !dwarf.sizes.empty());
   }
 
+  // Interface names longer than maximumNameLength: counted, never kept,
+  // and never among a library's exports.
+  std::size_t usedNamesTooLong = 0;
+  // DT_NEEDED names of the library other than libOrvandel.so.0
+  // (libOrvandel.so.1, libOrvandel.so): the first one.
+  std::string otherSoname;
+  // Signs in its loaded data that it loads the library at run time, as
+  // dlopen and dlsym take them: the soname and the mangled names as texts.
+  struct RuntimeLoading {
+    std::string soname;                  // the first text that names libOrvandel.so
+    std::vector<std::string> names;      // the library's names among the texts, in file order
+    std::uint64_t bytesNotSearched = 0;  // loaded data beyond what is searched
+    [[nodiscard]] bool shown() const { return !soname.empty() || !names.empty(); }
+  };
+  RuntimeLoading runtimeLoading;
+  // GCC's slim -flto object: only __gnu_lto_slim in its symbol table, its
+  // names and code in .gnu.lto_* sections, which are not read.
+  bool ltoSlim = false;
+
   // libc++ in DT_NEEDED or in any of its names.
   [[nodiscard]] bool showsLibcxx() const {
     return needsLibcxx || interfaceNames.libcxx > 0 || otherNames.libcxx > 0;
@@ -153,7 +173,23 @@ struct Decision {
   // For cannotTell: the flavour the evidence suggests, and why it is not sure.
   StringAbi likely = StringAbi::neutral;
   Doubt doubt = Doubt::none;
+  std::size_t missingTooLong = 0;  // and names too long to keep, which no library exports
+  // What cannot-tell rests on, where it is not the string ABI alone.
+  enum class Unknown {
+    stringAbi,        // it uses the library, nothing shows its string ABI
+    runtimeLoading,   // it loads the library at run time, and no DWARF shows its SambaArray
+    ltoSlim,          // a slim -flto object, whose names are not read
+    dataNotSearched,  // no use shown, but not all of its loaded data was searched
+  };
+  Unknown unknown = Unknown::stringAbi;
+  // It binds by no name, but loads the library at run time: its DWARF alone
+  // decides.
+  bool loadsAtRunTime = false;
 };
+
+// Interface names longer than this are no library's: the longest the
+// library exports has 85 bytes.
+constexpr std::size_t maximumNameLength = 1024;
 
 // SambaArray's size in a caller of the string ABI on the caller's machine:
 // two std::lists of two pointers (legacy) or of two pointers and a count.

@@ -13,6 +13,35 @@ scratch=$4
 expect="sh $(dirname "$0")/expect.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# Names the library lacks are listed within bounds, whatever their size: a
+# name of 60 MiB, and names that share the bytes of a 64 MiB string table,
+# are neither printed nor kept whole (each once took its size, or more).
+perl -e 'print "\0_ZN10SambaArray" . ("x" x (60 << 20)) . "Ev\0"' >"$scratch/long.strings"
+perl "$(dirname "$0")/long_names.pl" "$scratch/long.o" "$scratch/long.strings" 1
+perl -e 'print "\0" . ("_ZN10SambaArray" x int(((64 << 20) - 16) / 15)) . "4sizeEv\0"' \
+  >"$scratch/shared.strings"
+perl "$(dirname "$0")/long_names.pl" "$scratch/shared.o" "$scratch/shared.strings" 1 16 31
+rm -f "$scratch"/*.strings
+for object in long shared; do
+  (
+    ulimit -v 163840 # KiB: 160 MiB, for a string table of up to 64 MiB
+    status=0
+    "$compat" --library "$library" "$scratch/$object.o" >"$scratch/$object.out" 2>&1 || status=$?
+    echo $status >"$scratch/$object.status"
+  )
+  cat "$scratch/$object.out" | cut -c1-300
+  bytes=$(wc -c <"$scratch/$object.out")
+  if [ "$(cat "$scratch/$object.status")" -ne 1 ] || [ "$bytes" -gt 16384 ]; then
+    echo "FAIL: $object.o: exit status $(cat "$scratch/$object.status"), $bytes bytes printed"
+    exit 1
+  fi
+done
+grep -qF "    and 1 more (1 longer than 1024 bytes)" "$scratch/long.out" || {
+  echo "FAIL: the name of 60 MiB is not counted"
+  exit 1
+}
+rm -f "$scratch"/long.* "$scratch"/shared.*
+
 for size in 1073741824 5368709120; do
   cp "$caller" "$scratch/caller-$size"
   truncate -s "$size" "$scratch/caller-$size"

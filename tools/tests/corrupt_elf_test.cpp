@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,9 +36,12 @@
 namespace {
 
 enum class Outcome {
-  refused,       // exit 2
-  sameSymbols,   // exit 0: LIBRARY serves CALLER
-  noSymbols,     // exit 0: read as a file that does not use the library
+  refused,      // exit 2
+  sameSymbols,  // exit 0: LIBRARY serves CALLER
+  noSymbols,    // exit 0: read as a file that does not use the library
+  // exit 3: no symbols, and no dynamic segment to tell the names in its
+  // string table from texts of its data: it may load the library by name
+  namesAsTexts,
   otherMachine,  // exit 1: same symbols, relabelled as an ARM object
 };
 
@@ -337,7 +341,7 @@ std::vector<Case> casesFor(const std::string& original) {
          noSections(bytes);
          put(bytes, dynamicSegment + offsetof(Segment, p_type), std::uint32_t{PT_NULL});
        },
-       Outcome::noSymbols},
+       Outcome::namesAsTexts},
       {"no-sections-program-header-count-extended",
        [=](std::string& bytes) {
          noSections(bytes);
@@ -345,6 +349,282 @@ std::vector<Case> casesFor(const std::string& original) {
        },
        Outcome::refused},
   };
+}
+
+// The bytes of a file, followed by zeros up to a size it claims (a sparse
+// file, as truncate makes one) and then by a tail, counting every byte read.
+class PaddedBytes final : public ByteSource {
+ public:
+  PaddedBytes(std::string_view bytes, std::uint64_t size, std::string_view tail)
+      : bytes_(bytes), size_(size), tail_(tail) {}
+  [[nodiscard]] std::uint64_t size() const override { return size_; }
+  void read(std::uint64_t offset, char* out, std::size_t length) const override {
+    bytesRead_ += length;
+    std::fill(out, out + length, '\0');
+    copy(bytes_, 0, offset, out, length);
+    copy(tail_, size_ - tail_.size(), offset, out, length);
+  }
+  [[nodiscard]] std::uint64_t bytesRead() const { return bytesRead_; }
+
+ private:
+  // The part of [offset, offset + length) that `part`, at `start`, holds.
+  static void copy(std::string_view part, std::uint64_t start, std::uint64_t offset, char* out,
+                   std::size_t length) {
+    const std::uint64_t from = std::max(start, offset);
+    const std::uint64_t to = std::min(start + part.size(), offset + length);
+    if (from < to) std::memcpy(out + (from - offset), part.data() + (from - start), to - from);
+  }
+
+  std::string_view bytes_;
+  std::uint64_t size_;
+  std::string_view tail_;
+  mutable std::uint64_t bytesRead_ = 0;
+};
+
+struct WalkCase {
+  std::string name;
+  std::function<void(std::string&)> corrupt;
+  std::uint64_t mostBytesRead;
+};
+
+// Tables walked through the dynamic segment or the section headers, in a
+// file of 4 KiB and more made to claim 64 GiB: each walk ends with its own
+// table's segment or section, or at the largest table the reader takes,
+// never at the end of the file. Held by the bytes read, not by time.
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+void checkWalkBounds(const std::string& original) {
+  using Address = decltype(Header::e_shoff);
+  const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
+  constexpr std::uint64_t claimed = std::uint64_t{64} << 30;
+  // As far as the class's addresses and sizes reach into that.
+  constexpr std::uint64_t reach =
+      std::min<std::uint64_t>(claimed, std::numeric_limits<Address>::max());
+  const std::uint64_t size = original.size();
+  const auto& hash = layout.sections[layout.gnuHash];
+  const auto noSections = [](std::string& bytes) {
+    put(bytes, offsetof(Header, e_shoff), Address{0});
+    put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+    put(bytes, offsetof(Header, e_shstrndx), std::uint16_t{0});
+  };
+  // The dynamic segment, moved to the tail of the claimed file.
+  const auto& dynamic = layout.segments[layout.dynamicSegment];
+  const std::string tail = original.substr(dynamic.p_offset, dynamic.p_filesz);
+  // Every chain word of the GNU hash table without its end bit, and zeros
+  // from there to the end of the file's bytes, so that nothing ends a chain.
+  const auto unterminated = [&](std::string& bytes) {
+    noSections(bytes);
+    put(bytes, layout.segmentField(layout.dynamicSegment, offsetof(Segment, p_offset)),
+        static_cast<Address>(reach - tail.size()));
+    const auto buckets = get<std::uint32_t>(bytes, hash.sh_offset);
+    const auto bloom = get<std::uint32_t>(bytes, hash.sh_offset + 8);
+    const std::uint64_t chains = hash.sh_offset + 16 + bloom * sizeof(Address) + buckets * 4;
+    for (std::uint64_t at = chains; at + 4 <= hash.sh_offset + hash.sh_size; at += 4) {
+      put(bytes, at, get<std::uint32_t>(bytes, at) & ~std::uint32_t{1});
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(hash.sh_offset + hash.sh_size),
+              bytes.end(), '\0');
+  };
+  // The loaded segment that holds the GNU hash table made to reach the
+  // claimed end of the file.
+  const auto segmentToEnd = [&](std::string& bytes) {
+    for (unsigned index = 0; index < layout.segments.size(); ++index) {
+      const auto& segment = layout.segments[index];
+      if (segment.p_type != PT_LOAD || hash.sh_addr < segment.p_vaddr ||
+          hash.sh_addr >= segment.p_vaddr + segment.p_filesz) {
+        continue;
+      }
+      const auto length =
+          static_cast<Address>(reach - std::max<std::uint64_t>(segment.p_offset, segment.p_vaddr));
+      put(bytes, layout.segmentField(index, offsetof(Segment, p_filesz)), length);
+      put(bytes, layout.segmentField(index, offsetof(Segment, p_memsz)), length);
+    }
+  };
+  const auto dynamicValue = [&](std::int64_t tag, std::uint64_t value) {
+    const auto entry = layout.dynamicEntry(original, tag);
+    return [=](std::string& bytes) {
+      put(bytes, entry + offsetof(Dynamic, d_un), static_cast<Address>(value));
+    };
+  };
+  const auto noGnuHash = [&,
+                          entry = layout.dynamicEntry(original, DT_GNU_HASH)](std::string& bytes) {
+    put(bytes, entry, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
+  };
+  const auto hashEntry = [&](std::string& bytes, std::uint32_t count) {
+    for (const auto& section : layout.sections) {
+      if (section.sh_type == SHT_HASH) put(bytes, section.sh_offset + 4, count);
+    }
+  };
+  const auto symbols = layout.sectionField(layout.symbolTable, offsetof(Section, sh_size));
+  const auto strings = layout.sectionField(layout.strings, offsetof(Section, sh_size));
+  // The chain words of the most symbols a table of the largest size holds.
+  const std::uint64_t longestChain = maximumTableSize / sizeof(Symbol) * 4 + 4 * size;
+  const WalkCase cases[] = {
+      {"unterminated-gnu-hash-chain", unterminated, 4 * size},
+      {"unterminated-gnu-hash-chain-in-a-segment-to-the-end",
+       [&](std::string& bytes) {
+         unterminated(bytes);
+         segmentToEnd(bytes);
+       },
+       longestChain},
+      {"hash-count-huge",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         noGnuHash(bytes);
+         hashEntry(bytes, 0xffffffff);
+       },
+       4 * size},
+      {"hash-count-huge-in-a-segment-to-the-end",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         noGnuHash(bytes);
+         hashEntry(bytes, 0xffffffff);
+         segmentToEnd(bytes);
+       },
+       4 * size},
+      {"dynamic-strings-to-the-end",
+       [&](std::string& bytes) {
+         noSections(bytes);
+         dynamicValue(DT_STRSZ, reach / 2)(bytes);
+       },
+       4 * size},
+      {"symbol-section-to-the-end",
+       [&](std::string& bytes) {
+         put(bytes, symbols,
+             static_cast<Address>((reach - layout.sections[layout.symbolTable].sh_offset) /
+                                  sizeof(Symbol) * sizeof(Symbol)));
+       },
+       4 * size},
+      {"string-section-to-the-end",
+       [&](std::string& bytes) {
+         put(bytes, strings,
+             static_cast<Address>(reach - layout.sections[layout.strings].sh_offset));
+       },
+       4 * size},
+  };
+  for (const auto& row : cases) {
+    std::string bytes = original;
+    row.corrupt(bytes);
+    const bool moved =
+        get<decltype(Segment::p_offset)>(
+            bytes, layout.segmentField(layout.dynamicSegment, offsetof(Segment, p_offset))) !=
+        dynamic.p_offset;
+    const PaddedBytes file(bytes, reach, moved ? std::string_view(tail) : std::string_view());
+    std::string outcome = "read";
+    try {
+      (void)readElf(file, [](const ElfSymbol&) {});
+    } catch (const ElfError& error) {
+      outcome = error.what();
+    }
+    expect(file.bytesRead() <= row.mostBytesRead,
+           row.name + ": " + std::to_string(file.bytesRead()) + " bytes read, more than " +
+               std::to_string(row.mostBytesRead));
+    std::cout << row.name << ": " << file.bytesRead() << " bytes read of " << reach << ", "
+              << outcome << '\n';
+  }
+}
+
+// An i386 program of one loaded segment, `size` bytes of data after its
+// headers with the texts at their offsets in it, and no dynamic segment.
+std::string programWithData(std::uint64_t size,
+                            const std::vector<std::pair<std::uint64_t, std::string>>& texts) {
+  constexpr std::uint64_t headers = sizeof(Elf32_Ehdr) + sizeof(Elf32_Phdr);
+  std::string bytes(headers + size, '\0');
+  Elf32_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS32;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_EXEC;
+  header.e_machine = EM_386;
+  header.e_version = EV_CURRENT;
+  header.e_phoff = sizeof(Elf32_Ehdr);
+  header.e_ehsize = sizeof(Elf32_Ehdr);
+  header.e_phentsize = sizeof(Elf32_Phdr);
+  header.e_phnum = 1;
+  Elf32_Phdr segment{};
+  segment.p_type = PT_LOAD;
+  segment.p_offset = headers;
+  segment.p_vaddr = 0x10000;
+  segment.p_filesz = static_cast<Elf32_Word>(size);
+  segment.p_memsz = segment.p_filesz;
+  segment.p_flags = PF_R;
+  put(bytes, 0, header);
+  put(bytes, sizeof(Elf32_Ehdr), segment);
+  for (const auto& [offset, text] : texts) {
+    bytes.replace(headers + offset, std::min<std::uint64_t>(text.size(), size - offset), text, 0,
+                  std::min<std::uint64_t>(text.size(), size - offset));
+  }
+  return bytes;
+}
+
+// The texts of loaded data that hold the words: found across the edges of
+// the blocks they are read in, cut where they are long, counted beyond the
+// first few, and searched no further than the bound.
+void checkDataTexts() {
+  constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  std::vector<std::pair<std::uint64_t, std::string>> many;
+  std::vector<std::string> firstOfMany;
+  for (std::size_t index = 0; index < maximumDataTexts + 3; ++index) {
+    many.emplace_back(index * 64, "_Z5strip" + std::to_string(index));
+    if (index < maximumDataTexts) firstOfMany.push_back(many.back().second);
+  }
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    std::vector<std::pair<std::uint64_t, std::string>> texts;
+    std::vector<std::string> found;
+    std::size_t leftOut;
+  } rows[] = {
+      {"none", 4096, {{10, "libOrvandel"}, {100, "SambaArray"}}, {}, 0},
+      {"at both ends",
+       4096,
+       {{0, "libOrvandel.so.0"}, {4096 - 15, "_ZN10SambaArray"}},
+       {"libOrvandel.so.0", "_ZN10SambaArray"},
+       0},
+      {"across a block's edge",
+       3 * mebibyte,
+       {{mebibyte - 5, "libOrvandel.so.0"}, {2 * mebibyte - 20, "_ZN10SambaArray4sizeEv"}},
+       {"libOrvandel.so.0", "_ZN10SambaArray4sizeEv"},
+       0},
+      {"two words in one text",
+       4096,
+       {{40, "libOrvandel.so.0 _Z5stripRSs"}},
+       {"libOrvandel.so.0 _Z5stripRSs"},
+       0},
+      {"the same text twice", 4096, {{40, "_Z5stripRSs"}, {80, "_Z5stripRSs"}}, {"_Z5stripRSs"}, 0},
+      {"a long text",
+       4096,
+       {{8, std::string(400, 'a') + "libOrvandel.so.0" + std::string(400, 'b')}},
+       {"libOrvandel.so.0" + std::string(maximumDataText - 16, 'b')},
+       0},
+      {"many texts", 4096, many, firstOfMany, 3},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes = programWithData(row.size, row.texts);
+    const MemoryBytes file(bytes);
+    const ElfContents contents = readElf(file, {}, words);
+    expect(contents.dataTexts == row.found && contents.dataTextsLeftOut == row.leftOut,
+           std::string("data texts, ") + row.name + ": " +
+               std::to_string(contents.dataTexts.size()) + " found, " +
+               std::to_string(contents.dataTextsLeftOut) + " left out");
+  }
+  // A segment of 300 MiB: 256 MiB searched, the rest counted, and no more
+  // read than what is searched.
+  const std::string header = programWithData(0, {});
+  std::string bytes = header;
+  Elf32_Phdr segment = get<Elf32_Phdr>(bytes, sizeof(Elf32_Ehdr));
+  segment.p_filesz = segment.p_memsz = 300 * mebibyte;
+  put(bytes, sizeof(Elf32_Ehdr), segment);
+  const PaddedBytes file(bytes, bytes.size() + 300 * mebibyte, "libOrvandel.so.0");
+  const ElfContents contents = readElf(file, {}, words);
+  expect(contents.dataBytesSearched == maximumDataBytes &&
+             contents.dataBytesNotSearched == 300 * mebibyte - maximumDataBytes &&
+             contents.dataTexts.empty(),
+         "data beyond the bound: " + std::to_string(contents.dataBytesNotSearched) +
+             " bytes not searched");
+  expect(file.bytesRead() <= maximumDataBytes + mebibyte,
+         "data beyond the bound: " + std::to_string(file.bytesRead()) + " bytes read");
 }
 
 std::string readFile(const std::string& path) {
@@ -400,6 +680,7 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
       }
       break;
     case Outcome::noSymbols:
+    case Outcome::namesAsTexts:
       if (!read || !read->symbols.empty()) fail(name + "not read as a file without symbols");
       break;
   }
@@ -410,6 +691,7 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
   const int status = runCommand(command, library, file, errors);
   const int expectedStatus = row.outcome == Outcome::refused        ? 2
                              : row.outcome == Outcome::otherMachine ? 1
+                             : row.outcome == Outcome::namesAsTexts ? 3
                                                                     : 0;
   if (status != expectedStatus) {
     fail(name + "orvandel-compat exited with " + std::to_string(status) + ", expected " +
@@ -454,6 +736,9 @@ void checkWholeFile(const std::string& path, bool flipBytes) {
               << " single-byte flips refused, the rest read\n";
   }
 
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  const MemoryBytes withSectionsBytes(bytes);
+  const auto texts = readElf(withSectionsBytes, {}, words).dataTexts;
   const bool is64 = bytes[EI_CLASS] == ELFCLASS64;
   put(bytes, is64 ? offsetof(Elf64_Ehdr, e_shoff) : offsetof(Elf32_Ehdr, e_shoff),
       is64 ? std::uint64_t{0} : std::uint32_t{0});
@@ -461,6 +746,11 @@ void checkWholeFile(const std::string& path, bool flipBytes) {
   if (!withoutSections || !sameSymbols(*withoutSections, *whole)) {
     fail(path + ": without section headers, not read as with them");
   }
+  // The names of its dynamic string table are no texts of its data, with
+  // section headers or without.
+  const MemoryBytes withoutSectionsBytes(bytes);
+  expect(texts.empty() && readElf(withoutSectionsBytes, {}, words).dataTexts.empty(),
+         path + ": its symbol names are taken for texts of its data");
 }
 
 int run(int argc, char** argv) {
@@ -481,8 +771,14 @@ int run(int argc, char** argv) {
           ? casesFor<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original)
           : casesFor<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
   for (const auto& row : cases) checkCase(row, original, *expected, command, library, scratch);
+  if (original[EI_CLASS] == ELFCLASS64) {
+    checkWalkBounds<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original);
+  } else {
+    checkWalkBounds<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
+  }
   std::cout << cases.size() << " corruptions of " << caller << " checked\n";
 
+  checkDataTexts();
   for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
   return failures() == 0 ? 0 : 1;
 }

@@ -343,6 +343,175 @@ void checkLikelyFlavour() {
   }
 }
 
+void loadsAtRunTime(CallerFacts& facts) {
+  facts.usedNames.clear();
+  facts.runtimeLoading.soname = "libOrvandel.so.0";
+  facts.runtimeLoading.names = {"_ZN10SambaArrayC1EPKc"};
+}
+
+// Programs that load the library at run time, slim -flto objects, other
+// sonames and data not searched: what decides, and what cannot.
+void checkUsesBeyondNames() {
+  const Row rows[] = {
+      {"loads at run time, nothing else", bridge(loadsAtRunTime), Verdict::cannotTell,
+       Verdict::cannotTell},
+      {"loads at run time by soname only", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.names.clear();
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time by names only", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.soname.clear();
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time, DWARF of 16 bytes", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"loads at run time, DWARF of 24 bytes", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         dwarfSizes(f, {{24, 1}});
+       }),
+       Verdict::needsCxx11, Verdict::served},
+      {"loads at run time, DWARF of 16 bytes, looks up a name the library lacks",
+       bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.names.push_back("_ZN10SambaArray4sortEv");
+         dwarfSizes(f, {{16, 1}});
+       }),
+       Verdict::lacksNames, Verdict::needsLegacy},
+      {"loads at run time, no DWARF, looks up a name the library lacks", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.runtimeLoading.names.push_back("_ZN10SambaArray4sortEv");
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time, DWARF without SambaArray", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         dwarfSizes(f, {});
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time: other names decide nothing", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.otherNames.cxx11 = 3;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time and needs it: still by DWARF", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.needsLibrary = true;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loads at run time, another machine", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.kind = x86_64();
+       }),
+       Verdict::unused, Verdict::unused},
+      {"loads at run time, libc++", bridge([](CallerFacts& f) {
+         loadsAtRunTime(f);
+         f.needsLibcxx = true;
+       }),
+       Verdict::needsLibstdcxx, Verdict::needsLibstdcxx},
+      {"names decide before texts", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.runtimeLoading.soname = "libOrvandel.so.0";
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"slim -flto object", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.ltoSlim = true;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"-flto object whose names decide", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.ltoSlim = true;
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"loaded data not all searched", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.runtimeLoading.bytesNotSearched = 1;
+       }),
+       Verdict::cannotTell, Verdict::cannotTell},
+      {"loaded data not all searched, names decide", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.runtimeLoading.bytesNotSearched = 1;
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"another soname in DT_NEEDED", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherSoname = "libOrvandel.so.1";
+       }),
+       Verdict::otherSoname, Verdict::otherSoname},
+      {"another soname beside libOrvandel.so.0", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherSoname = "libOrvandel.so";
+         f.needsLibrary = true;
+       }),
+       Verdict::served, Verdict::needsLegacy},
+      {"another soname, another machine", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherSoname = "libOrvandel.so.1";
+         f.kind = x86_64();
+       }),
+       Verdict::otherMachine, Verdict::otherMachine},
+      {"a name too long to keep", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.usedNamesTooLong = 1;
+       }),
+       Verdict::lacksNames, Verdict::needsLegacy},
+      {"only names too long to keep", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.usedNamesTooLong = 2;
+       }),
+       Verdict::lacksNames, Verdict::lacksNames},
+  };
+  for (const auto& row : rows) {
+    const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
+    const Verdict withCxx11 = decide(row.caller, library(StringAbi::cxx11)).verdict;
+    expect(withLegacy == row.withLegacy,
+           std::string(row.name) + ": " + std::string(infoOf(withLegacy).keyword) +
+               " with the legacy flavour, expected " + std::string(infoOf(row.withLegacy).keyword));
+    expect(withCxx11 == row.withCxx11,
+           std::string(row.name) + ": " + std::string(infoOf(withCxx11).keyword) +
+               " with the C++11 flavour, expected " + std::string(infoOf(row.withCxx11).keyword));
+  }
+  const Decision tooLong =
+      decide(bridge([](CallerFacts& f) { f.usedNamesTooLong = 2; }), library(StringAbi::legacy));
+  expect(tooLong.missingTooLong == 2 && tooLong.missing.empty(),
+         "names too long to keep are counted as missing, not listed");
+}
+
+// The example of each kind is the first name that shows it.
+void checkExamples() {
+  const struct {
+    std::vector<std::pair<std::string, StringMarks>> names;
+    std::string legacy, cxx11, libcxx;
+  } rows[] = {
+      {{{"_Z1aSs", {true, false, false}}, {"_Z1bSs", {true, false, false}}}, "_Z1aSs", "", ""},
+      {{{"_Z1c", {false, true, false}},
+        {"_Z1a", {true, false, false}},
+        {"_Z1b", {false, true, false}}},
+       "_Z1a",
+       "_Z1c",
+       ""},
+      {{{"_Z1x", {false, false, false}},
+        {"_Z1y", {false, false, true}},
+        {"_Z1z", {false, false, true}}},
+       "",
+       "",
+       "_Z1y"},
+      {{{std::string(300, 'n'), {true, false, false}}}, std::string(200, 'n'), "", ""},
+  };
+  for (const auto& row : rows) {
+    NameEvidence evidence;
+    for (const auto& [name, marks] : row.names) evidence.add(name, marks);
+    expect(evidence.legacyExample == row.legacy && evidence.cxx11Example == row.cxx11 &&
+               evidence.libcxxExample == row.libcxx,
+           "examples " + evidence.legacyExample + ", " + evidence.cxx11Example + ", " +
+               evidence.libcxxExample + ": not the first of each kind");
+  }
+}
+
 void checkCombinedStatus() {
   const struct {
     int left, right, combined;
@@ -379,6 +548,8 @@ int main() {
   checkDecisions();
   checkX86_64Sizes();
   checkLikelyFlavour();
+  checkUsesBeyondNames();
+  checkExamples();
   checkCombinedStatus();
   checkEscaping();
   std::cout << (failures() == 0 ? "every verdict as expected\n" : "");
