@@ -299,6 +299,15 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t at, std::uint32_t& 
   return length;
 }
 
+// The controls that reorder what a terminal shows (the marks U+061C,
+// U+200E and U+200F, the embeddings and overrides U+202A-U+202E, the
+// isolates U+2066-U+2069): a name could make its line read otherwise.
+bool isBidirectionalControl(std::uint32_t codePoint) {
+  return codePoint == 0x061c || codePoint == 0x200e || codePoint == 0x200f ||
+         (codePoint >= 0x202a && codePoint <= 0x202e) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 }  // namespace
 
 std::string escaped(std::string_view bytes) {
@@ -315,11 +324,12 @@ std::string escaped(std::string_view bytes) {
     std::uint32_t codePoint = 0;
     const std::size_t length = byte >= 0x80 ? utf8Sequence(bytes, index, codePoint) : 0;
     if (length > 0) {
-      // A C1 control in UTF-8 is escaped byte by byte; any other character
-      // is kept whole, its continuation bytes (0x80-0xbf) included.
+      // A C1 control or a bidirectional control in UTF-8 is escaped byte by
+      // byte; any other character is kept whole.
+      const bool control = codePoint <= 0x9f || isBidirectionalControl(codePoint);
       for (std::size_t part = 0; part < length; ++part) {
         const auto each = static_cast<unsigned char>(bytes[index + part]);
-        if (codePoint <= 0x9f) {
+        if (control) {
           hex(each);
         } else {
           text += static_cast<char>(each);
@@ -328,7 +338,9 @@ std::string escaped(std::string_view bytes) {
       index += length;
       continue;
     }
-    if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f)) {
+    // Every byte of 0x80 and above left here is no part of a UTF-8
+    // character: raw, it would make the line invalid UTF-8.
+    if (byte < 0x20 || byte >= 0x7f) {
       hex(byte);
     } else if (byte == '\\') {
       text += "\\\\";

@@ -26,6 +26,13 @@ $expect 2 \
   "orvandel-compat: $scratch/missing\\x1b]0;title\\x07: No such file or directory" \
   -- env LC_ALL=C.UTF-8 "$compat" --library "$library" "$forged" "$scratch/utf8-c1" "$missing"
 
+# A byte of no UTF-8 character and a right-to-left override in a name:
+# escaped, so the line stays valid UTF-8 and reads in its order.
+reordered=$(printf '%s/caf\351-\342\200\256os.so' "$scratch")
+cp "$caller" "$reordered"
+$expect 1 "$scratch/caf\\xe9-\\xe2\\x80\\xaeos.so: " \
+  -- env LC_ALL=C.UTF-8 "$compat" --library "$library" "$reordered"
+
 output=$scratch/output
 for locale in C C.UTF-8; do
   LC_ALL=$locale "$compat" --library "$library" "$forged" "$scratch/utf8-c1" "$missing" \

@@ -535,7 +535,16 @@ void checkEscaping() {
        "\\x1b[2J\\x9b1m"},
       {"\xc2\x85\xc2\x9f\xc2\xa0", "\\xc2\\x85\\xc2\\x9f\xc2\xa0"},
       {"back\\slash", "back\\\\slash"},
-      {"\xc2", "\xc2"},
+      {"\xc2", "\\xc2"},
+      // Bytes of no UTF-8 character, and bidirectional controls.
+      {"Latin-1 caf\xe9 \xa0\xff", "Latin-1 caf\\xe9 \\xa0\\xff"},
+      {"\xe9t\xc3", "\\xe9t\\xc3"},
+      {"\xc0\xaf overlong, \xed\xa0\x80 surrogate",
+       "\\xc0\\xaf overlong, \\xed\\xa0\\x80 surrogate"},
+      {"evil\xe2\x80\xaetxt.exe", "evil\\xe2\\x80\\xaetxt.exe"},
+      {"\xe2\x81\xa6iso\xe2\x81\xa9 \xe2\x80\x8f \xd8\x9c",
+       "\\xe2\\x81\\xa6iso\\xe2\\x81\\xa9 \\xe2\\x80\\x8f \\xd8\\x9c"},
+      {"\xe2\x80\x94 dash stays", "\xe2\x80\x94 dash stays"},
   };
   for (const auto& row : rows) {
     expect(escaped(row.bytes) == row.shown, "escaped as " + escaped(escaped(row.bytes)));
