@@ -204,8 +204,8 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::unused:
       return path + ": " + kind +
              (caller.needsLibrary ? "names libOrvandel.so.0 in DT_NEEDED but uses" : "uses") +
-             " none of the library's names, and holds neither its soname nor its names as texts: "
-             "either flavour serves it";
+             " none of the library's names, holds no SambaArray, and holds neither its soname nor "
+             "its names as texts: either flavour serves it";
     case Verdict::served:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
              ", all exported: served";
@@ -510,7 +510,8 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
        "Memory is bounded per file: tables of at most 64 MiB and debug sections of at",
        "most 256 MiB are read, never a whole file, and at most 256 MiB of loaded data",
        "searched; at most 32 names the library lacks are listed, each cut to 200",
-       "bytes. Where it can be wrong: CAVEATS in orvandel-compat(1). Package:",
-       "liborvandel-tools."});
+       "bytes. DWARF is read by a child process under a memory and time limit: a",
+       "file whose DWARF it cannot read gets cannot-tell, and a sweep goes on. Where",
+       "it can be wrong: CAVEATS in orvandel-compat(1). Package: liborvandel-tools."});
   return lines;
 }

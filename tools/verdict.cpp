@@ -181,8 +181,9 @@ void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
       {Verdict::unused, "unused", 0,
-       "uses none of the library's names, and holds neither its soname nor its names as texts "
-       "(as a program that loads it at run time does): either flavour serves it"},
+       "uses none of the library's names, holds no SambaArray (in its DWARF or its names), "
+       "and holds neither its soname nor its names as texts (as a program that loads it at "
+       "run time does): either flavour serves it"},
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
