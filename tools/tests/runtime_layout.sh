@@ -47,8 +47,12 @@ name() { [ "$1" = legacy ] && echo legacy || echo C++11; }
 # Whether PROGRAM runs with the runtime laid out: 0 if it does.
 runs() { LD_BIND_NOW=1 LD_LIBRARY_PATH=$libdir "$program" >/dev/null 2>&1; }
 
-# No runtime at all: the verdict from the names both flavours export.
+# No runtime at all: the verdict from the names both flavours export. --help
+# says where it looks, from where the command is.
 lay_out
+$expect 0 "Each caller is checked against the libOrvandel.so.0 installed for its own" \
+  "  $root/usr/lib/TRIPLET/libOrvandel.so.0" "check every caller against LIB instead" \
+  -- "$tool" --help || failed=1
 $expect 1 "no libOrvandel.so.0 installed for " "(looked for $libdir/libOrvandel.so.0" \
   "$legacy_caller: legacy string ABI" \
   "no runtime installed: not served (it needs the legacy flavour): install liborvandel0-legacy:$arch" \
