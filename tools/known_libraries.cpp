@@ -7,9 +7,9 @@
 namespace {
 
 struct MachineArchitecture {
-  unsigned machine;
-  int bits;
-  bool bigEndian;
+  unsigned machine = 0;
+  int bits = 0;
+  bool bigEndian = false;
   DebianArchitecture architecture;
 };
 

@@ -60,7 +60,6 @@ const LibraryFacts* LibraryChoice::installed(const std::string& path) {
   } catch (const std::exception& problem) {
     throw ElfError("not checked: library " + path + ": " + problem.what());
   }
-  if (!porcelain_) printLibrary(out_, path, library);
   return &read_.emplace(path, std::move(library)).first->second;
 }
 
@@ -73,6 +72,9 @@ const LibraryFacts& LibraryChoice::forCaller(const CallerFacts& caller) {
     // hold a library for another machine, which is no runtime for it.
     const LibraryFacts* library = installed(candidates[index]);
     if (library != nullptr && (index < ownMachine || library->kind.sameTarget(caller.kind))) {
+      if (!porcelain_ && announced_.insert(candidates[index]).second) {
+        printLibrary(out_, candidates[index], *library);
+      }
       return *library;
     }
   }

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ class LibraryChoice {
   std::string libraryDirectory_;
   std::unique_ptr<LibraryFacts> only_;
   std::map<std::string, LibraryFacts> read_;     // by path
+  std::set<std::string> announced_;              // the paths of those said
   std::map<std::string, LibraryFacts> builtIn_;  // by machine, as describeTarget says it
 };
 
