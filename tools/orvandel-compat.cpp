@@ -17,9 +17,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caller_facts.h"
+#include "library_choice.h"
 #include "report.h"
 #include "verdict.h"
 
@@ -44,30 +46,22 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-// The installed library beside this command, or the build tree's.
-std::string defaultLibrary() {
+// The directory this command is in, symbolic links resolved: each caller's
+// runtime is found from there.
+std::string commandDirectory() {
   std::error_code error;
   const auto command = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     throw ElfError("cannot tell where this command is (/proc/self/exe: " + error.message() +
                    "): name the library with --library");
   }
-  const auto directory = command.parent_path();
-  const std::filesystem::path candidates[] = {
-      (directory / ORVANDEL_LIBDIR_FROM_BINDIR / libraryFile).lexically_normal(),
-      directory / libraryFile};
-  for (const auto& candidate : candidates) {
-    if (std::filesystem::exists(candidate, error)) return candidate.string();
-  }
-  throw ElfError("no " + std::string(libraryFile) + " installed beside this command (looked for " +
-                 candidates[0].string() + " and " + candidates[1].string() +
-                 "): name one with --library");
+  return command.parent_path().string();
 }
 
 class Checker {
  public:
-  Checker(Output& out, const Options& options, const LibraryFacts& library)
-      : out_(out), options_(options), library_(library) {}
+  Checker(Output& out, const Options& options, LibraryChoice& libraries)
+      : out_(out), options_(options), libraries_(libraries) {}
 
   [[nodiscard]] int status() const { return status_; }
 
@@ -95,10 +89,12 @@ class Checker {
   bool checkFile(const std::string& path, bool onlyUsers, bool* needed = nullptr) {
     try {
       const CallerFacts caller = readCaller(path, options_.debugRoot);
-      const Decision decision = decide(caller, library_);
+      const LibraryFacts& library = libraries_.forCaller(caller, false);
+      const Decision decision = decideAgainst(caller, library);
       if (needed != nullptr) *needed = caller.needsLibrary;
       if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary) return false;
-      printCaller(out_, path, caller, library_, decision, options_.debugRoot, options_.porcelain);
+      libraries_.forCaller(caller, true);  // says which library, before its first caller
+      printCaller(out_, path, caller, library, decision, options_.debugRoot, options_.porcelain);
       note(infoOf(decision.verdict).status);
     } catch (const std::exception& error) {  // ElfError, or no memory
       unreadable(path, error.what());
@@ -251,7 +247,7 @@ class Checker {
 
   Output& out_;
   const Options& options_;
-  const LibraryFacts& library_;
+  LibraryChoice& libraries_;
   int status_ = 0;
 };
 
@@ -276,12 +272,11 @@ bool isOption(const std::string& argument, const std::string& name) {
 }
 
 void printHelp(Output& out) {
-  std::string library;
+  std::string library = "../lib/TRIPLET/" + std::string(libraryFile);
   try {
-    library = defaultLibrary();
+    library = (std::filesystem::path(commandDirectory()) / library).lexically_normal().string();
   } catch (const ElfError&) {
-    library = std::string(ORVANDEL_LIBDIR_FROM_BINDIR) + "/" + libraryFile +
-              " from this command's directory";
+    library += " from this command's directory";
   }
   for (const auto& line : helpText(library)) out.line(line);
 }
@@ -328,22 +323,28 @@ int run(int argc, char** argv, Output& out) {
   if (const auto status = parseArguments(argc, argv, out, options)) return *status;
   if (options.operands.empty()) return usageError(out, "no CALLER given");
 
-  LibraryFacts library;
-  try {
-    if (!options.library) options.library = defaultLibrary();
-  } catch (const ElfError& error) {
-    out.error(error.what());
-    return usageStatus;
+  std::unique_ptr<LibraryChoice> libraries;
+  if (options.library) {
+    LibraryFacts library;
+    try {
+      library = readLibrary(*options.library);
+    } catch (const std::exception& error) {
+      out.error("library " + *options.library + ": " + error.what());
+      return usageStatus;
+    }
+    if (!options.porcelain) printLibrary(out, *options.library, library);
+    libraries = std::make_unique<LibraryChoice>(out, options.porcelain, std::move(library));
+  } else {
+    try {
+      libraries = std::make_unique<LibraryChoice>(out, options.porcelain, commandDirectory(),
+                                                  ORVANDEL_LIBDIR_FROM_BINDIR);
+    } catch (const ElfError& error) {
+      out.error(error.what());
+      return usageStatus;
+    }
   }
-  try {
-    library = readLibrary(*options.library);
-  } catch (const std::exception& error) {
-    out.error("library " + *options.library + ": " + error.what());
-    return usageStatus;
-  }
-  if (!options.porcelain) printLibrary(out, *options.library, library);
 
-  Checker checker(out, options, library);
+  Checker checker(out, options, *libraries);
   for (const auto& operand : options.operands) checker.checkOperand(operand);
   return checker.status();
 }

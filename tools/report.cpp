@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "known_libraries.h"
+
 namespace {
 
 std::string plural(std::size_t count, const std::string& noun) {
@@ -116,7 +118,7 @@ std::string notCovering(const DwarfEvidence& dwarf) {
 std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   if (decision.likely == StringAbi::neutral) return {};
   std::string text = ": most likely needs ";
-  text += decision.likely == StringAbi::legacy ? "liborvandel0-legacy" : "liborvandel0";
+  text += packageFor(decision.likely);
   text += " (the " + std::string(nameOf(decision.likely)) + " flavour), but not sure: ";
   switch (decision.doubt) {
     case Doubt::none:
@@ -212,8 +214,9 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::needsLegacy:
     case Verdict::needsCxx11:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
-             ", " + missingPhrase(decision) + ": not served (it needs the " + nameOf(decision.abi) +
-             " flavour)";
+             ", " + (library.builtIn ? "no runtime installed" : missingPhrase(decision)) +
+             ": not served (it needs the " + nameOf(decision.abi) + " flavour): install " +
+             packageFor(decision.abi, caller.kind);
     case Verdict::lacksNames:
       return path + ": " + kind +
              (decision.abi == StringAbi::neutral
@@ -467,10 +470,18 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "--porcelain as \"not-searched PATH\"; such a line makes the exit status at",
       "least 3.",
       "",
+      "Each caller is checked against the libOrvandel.so.0 installed for its own",
+      "machine, as Debian installs it, found from where this command is:",
+      "  " + defaultLibrary,
+      "(TRIPLET: i386-linux-gnu, x86_64-linux-gnu, ...), else the one in the library",
+      "directory this command was built for, or beside it, if that is for the",
+      "caller's machine. With none installed for the caller's machine it says so,",
+      "and answers from both flavours' names, built into this command: needs-legacy",
+      "or needs-c++11 then names the package to install.",
+      "",
       "Options:",
       "  --library=LIB, --library LIB",
-      "                   the libOrvandel.so.0 to check against; by default",
-      "                   " + defaultLibrary,
+      "                   check every caller against LIB instead",
       "  --debug-dir=DIR, --debug-dir DIR",
       "                   where debug files are found by build-id",
       "                   (DIR/.build-id/xx/yyyy.debug); by default /usr/lib/debug",

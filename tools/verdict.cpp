@@ -187,9 +187,11 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
-       "compiled with the legacy string: it needs the legacy flavour"},
+       "compiled with the legacy string: it needs the legacy flavour, package "
+       "liborvandel0-legacy, and the library is not it or none is installed"},
       {Verdict::needsCxx11, "needs-c++11", 1,
-       "compiled with the C++11 string: it needs the C++11 flavour"},
+       "compiled with the C++11 string: it needs the C++11 flavour, package liborvandel0, "
+       "and the library is not it or none is installed"},
       {Verdict::lacksNames, "lacks-names", 1, "uses names that the library does not export"},
       {Verdict::mixed, "mixed", 1,
        "its evidence shows both string ABIs (names against DWARF, or units of both sizes): no "
