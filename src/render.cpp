@@ -1,6 +1,7 @@
 // Handing the elements out: as one text, and as C strings.
 
 #include "orvandel/SambaArray.h"
+#include "text.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -77,11 +78,18 @@ std::string renderLarge(const std::list<std::string>& elements, std::size_t leng
 
 }  // namespace
 
+// The legacy flavour's add shares one buffer among many elements, so their
+// lengths can sum past what a 32-bit size holds; the sum saturates instead,
+// and renderLarge's string then throws std::length_error, as for any result
+// past max_size(), before it allocates. An element's size() + 2 cannot wrap:
+// no string is within 2 of SIZE_MAX.
 std::string SambaArray::toString() {
   if (elementList.empty()) return " ";
   std::size_t length = 1;
-  for (const std::string& element : elementList) length += element.size() + 2;
-  length -= 2;  // no separator before the first element
+  for (const std::string& element : elementList) {
+    length = orvandel::addSaturating(length, element.size() + 2);
+  }
+  length -= 2;  // no separator before the first element; past max_size() still
   return length <= kSmall ? renderSmall(elementList, length) : renderLarge(elementList, length);
 }
 

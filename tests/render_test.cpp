@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <list>
+#include <stdexcept>
 #include <string>
 
 #include "orvandel/SambaArray.h"
+#include "text.h"
 
 namespace {
 
@@ -52,6 +56,32 @@ TEST(RenderTest, RenderedTextReadsBackAsTheSameElements) {
   }
   // The one exception: the empty list's " " reads back as one empty element.
   EXPECT_EQ(SambaArray(SambaArray().toString().c_str()).elementList, Elements{""});
+}
+
+// toString sums the elements' lengths this way: a sum past SIZE_MAX must
+// not wrap to a small length, and the string of the saturated length must
+// refuse to be made rather than allocate.
+TEST(RenderTest, LengthSumSaturatesAtSizeMaxInsteadOfWrapping) {
+  constexpr std::size_t kMax = SIZE_MAX;
+  const struct {
+    std::size_t left, right, sum;
+  } cases[] = {
+      {0, 0, 0},
+      {1, 2, 3},
+      {kMax - 2, 2, kMax},
+      {kMax - 2, 1, kMax - 1},
+      {kMax - 1, 2, kMax},
+      {kMax, 2, kMax},
+      {kMax / 2 + 1, kMax / 2 + 1, kMax},
+      {kMax, kMax, kMax},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " + " << c.right);
+    EXPECT_EQ(orvandel::addSaturating(c.left, c.right), c.sum);
+  }
+  // What toString does with it: less the first element's separator, still
+  // past max_size().
+  EXPECT_THROW(std::string(kMax - 2, ' '), std::length_error);
 }
 
 TEST(RenderTest, ToArrayHandsOutDistinctCopiesCutAtNul) {

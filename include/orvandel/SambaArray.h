@@ -239,6 +239,12 @@ class ORVANDEL_API SambaArray {
   /// bytes up to its first NUL. Never changes the object.
   ///
   /// @return The rendered text.
+  /// @throws std::length_error When the result would be longer than
+  ///   std::string's max_size(), as std::string itself throws for such a
+  ///   text; tested before anything is allocated, also where the elements'
+  ///   lengths sum past what std::size_t holds (the legacy flavour's
+  ///   elements can share one buffer, so a list can hold more text than
+  ///   memory). The object is unchanged.
   /// @throws std::bad_alloc On memory exhaustion; nothing is left allocated.
   ///
   /// @code
