@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -31,6 +32,12 @@ char* writeElements(const std::list<std::string>& elements, char* out) {
     out = writeElement<kCutAtNul>(out + 2, *element);
   }
   return out;
+}
+
+// The large path's copy, out of line: inlined beside the length's loop, its
+// node pointer goes to the stack on i386, at three instructions an element.
+[[gnu::noinline]] char* writeWholeElements(const std::list<std::string>& elements, char* out) {
+  return writeElements<false>(elements, out);
 }
 
 // Results of up to this many bytes are made in a buffer on the stack and
@@ -65,7 +72,7 @@ std::string renderLarge(const std::list<std::string>& elements, std::size_t leng
   // operator[] rather than data(), as everywhere a text is written: with the
   // copy-on-write string the non-const data() is noexcept.
   char* const text = &rendered[0];  // NOLINT(readability-container-data-pointer)
-  writeElements<false>(elements, text + 1);
+  writeWholeElements(elements, text + 1);
   const char* end = text + length;
   if (std::memchr(text, '\0', length) != nullptr) end = writeElements<true>(elements, text + 1);
   // Also when nothing was cut: after &rendered[0] a copy-on-write string
@@ -76,20 +83,31 @@ std::string renderLarge(const std::list<std::string>& elements, std::size_t leng
   return rendered;
 }
 
+// Reached where size_t is 32 bits only (the i386 tests, label large), and
+// coverage is measured on x86_64.
+// GCOVR_EXCL_START
+[[noreturn, gnu::cold, gnu::noinline]] void tooLong() {
+  throw std::length_error("SambaArray::toString");
+}
+// GCOVR_EXCL_STOP
+
 }  // namespace
 
-// The legacy flavour's add shares one buffer among many elements, so their
-// lengths can sum past what a 32-bit size holds; the sum saturates instead,
-// and renderLarge's string then throws std::length_error, as for any result
-// past max_size(), before it allocates. An element's size() + 2 cannot wrap:
-// no string is within 2 of SIZE_MAX.
+// The legacy flavour's add shares one buffer among many elements, so a list
+// can hold more text than a 32-bit size counts: the length is checked as it
+// is summed. A sum that fits but passes max_size() makes renderLarge's string
+// throw std::length_error, before it allocates. One compare per element, on
+// the sizes alone; the blank and the separators are added once.
 std::string SambaArray::toString() {
   if (elementList.empty()) return " ";
-  std::size_t length = 1;
+  std::size_t length = 0;
+  std::size_t count = 0;
   for (const std::string& element : elementList) {
-    length = orvandel::addSaturating(length, element.size() + 2);
+    if (!orvandel::addLength(length, element.size())) tooLong();  // GCOVR_EXCL_BR_LINE
+    ++count;
   }
-  length -= 2;  // no separator before the first element; past max_size() still
+  // 2 * count cannot wrap: every element's node takes more than two bytes.
+  if (!orvandel::addLength(length, 2 * count - 1)) tooLong();  // GCOVR_EXCL_BR_LINE
   return length <= kSmall ? renderSmall(elementList, length) : renderLarge(elementList, length);
 }
 

@@ -30,15 +30,11 @@ inline void trimBlanks(const char*& first, const char*& last) {
 // texts of the same length differ there, and a call costs more than the
 // test (bench/README.md, isPresent). An empty text's first byte is its
 // terminating NUL, which the const operator[] may read.
-// left + right, or SIZE_MAX where that sum does not fit in std::size_t. A
-// length summed this way never wraps to a small one, and SIZE_MAX is past
-// every string's max_size(), so making a string of it throws
-// std::length_error before anything is allocated. Without a branch: it runs
-// once per element.
-inline std::size_t addSaturating(std::size_t left, std::size_t right) {
-  std::size_t sum = 0;
-  const bool wrapped = __builtin_add_overflow(left, right, &sum);
-  return sum | (std::size_t{0} - static_cast<std::size_t>(wrapped));
+// Adds `more` to `total`; false, with `total` of no use, where the sum does
+// not fit in std::size_t. Lengths summed over many elements are added this
+// way: with the legacy flavour's shared buffers their sum can pass SIZE_MAX.
+inline bool addLength(std::size_t& total, std::size_t more) {
+  return !__builtin_add_overflow(total, more, &total);
 }
 
 inline bool sameBytes(const std::string& left, const std::string& right) {

@@ -58,29 +58,36 @@ TEST(RenderTest, RenderedTextReadsBackAsTheSameElements) {
   EXPECT_EQ(SambaArray(SambaArray().toString().c_str()).elementList, Elements{""});
 }
 
-// toString sums the elements' lengths this way: a sum past SIZE_MAX must
-// not wrap to a small length, and the string of the saturated length must
-// refuse to be made rather than allocate.
-TEST(RenderTest, LengthSumSaturatesAtSizeMaxInsteadOfWrapping) {
+// toString sums the elements' lengths this way: a sum past SIZE_MAX must be
+// refused, not wrap to a small length; a sum that fits but passes
+// max_size() is refused by the string that would hold it.
+TEST(RenderTest, LengthSumRefusesToPassSizeMax) {
   constexpr std::size_t kMax = SIZE_MAX;
   const struct {
-    std::size_t left, right, sum;
+    std::size_t total, more;
+    bool fits;
   } cases[] = {
-      {0, 0, 0},
-      {1, 2, 3},
-      {kMax - 2, 2, kMax},
-      {kMax - 2, 1, kMax - 1},
-      {kMax - 1, 2, kMax},
-      {kMax, 2, kMax},
-      {kMax / 2 + 1, kMax / 2 + 1, kMax},
-      {kMax, kMax, kMax},
+      {0, 0, true},
+      {1, 2, true},
+      {kMax - 2, 2, true},
+      {kMax - 2, 3, false},
+      {kMax, 1, false},
+      {kMax / 2 + 1, kMax / 2, true},
+      {kMax / 2 + 1, kMax / 2 + 1, false},
+      {kMax, kMax, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << " + " << c.right);
-    EXPECT_EQ(orvandel::addSaturating(c.left, c.right), c.sum);
+    SCOPED_TRACE(testing::Message() << c.total << " + " << c.more);
+    std::size_t total = c.total;
+    EXPECT_EQ(orvandel::addLength(total, c.more), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(total, c.total + c.more);
+    }
   }
-  // What toString does with it: less the first element's separator, still
-  // past max_size().
+  // Four elements of SIZE_MAX / 4 bytes: their sum fits, the separators do not.
+  std::size_t length = 0;
+  for (int element = 0; element < 4; ++element) ASSERT_TRUE(orvandel::addLength(length, kMax / 4));
+  EXPECT_FALSE(orvandel::addLength(length, 2 * 4 - 1));
   EXPECT_THROW(std::string(kMax - 2, ' '), std::length_error);
 }
 
