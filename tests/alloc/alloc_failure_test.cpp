@@ -435,6 +435,36 @@ TEST_P(AllocFailureTest, RemoveCharsOfASharedTextChangesItWholeOrNotAtAll) {
                       [&] { dropSharedText(); }});
 }
 
+// A long pattern inside the text is copied before any byte moves: when that
+// copy (or, shared, the text's own) is refused, the text is as it was.
+TEST(AllocFailureOfPatternCopyTest, RemoveCharsWithALongPatternInsideTheTextIsWholeOrNothing) {
+  const std::string pattern(80, 'p');
+  const std::string given = pattern + '\0' + pattern + pattern;
+  std::string removed = given;
+  reference::removeChars(removed, pattern.c_str());
+  SambaArray list;
+  for (const bool shared : {false, true}) {
+    for (Mode mode : kModes) {
+      for (std::size_t failAt = 1;; ++failAt) {
+        ASSERT_LT(failAt, kMostInjectionPoints);
+        SCOPED_TRACE(testing::Message() << (shared ? "shared" : "own") << ", failing "
+                                        << modeName(mode) << " at allocation " << failAt);
+        std::string text(given.data(), given.size());
+        const std::string other = shared ? text : std::string();
+        const char* const inside = text.c_str();
+        const bool failed =
+            failedWithBadAlloc([&] { list.removeChars(text, inside); }, failAt, mode);
+        ASSERT_EQ(text, failed ? given : removed);
+        if (shared) {
+          ASSERT_EQ(other, given);
+        }
+        if (test_allocator::failures() == 0) break;
+        ASSERT_TRUE(failed);
+      }
+    }
+  }
+}
+
 std::string testName(const ::testing::TestParamInfo<Input>& info) {
   std::string name = info.param.name;
   std::replace(name.begin(), name.end(), ' ', '_');
