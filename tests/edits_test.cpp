@@ -70,6 +70,36 @@ TEST(RemoveCharsTest, NullOrEmptyPatternLeavesTheTextAlone) {
   EXPECT_EQ(text, "a,b");
 }
 
+// Bytes of 0x80 and up, where a char is signed: one, two and three byte
+// patterns in dense runs (matches within a few bytes of each other, the
+// block path) and far apart, against the plain model.
+TEST(RemoveCharsTest, HighBytesMatchInDenseRunsAsFarApart) {
+  std::string denseHigh;
+  std::string sparseHigh;
+  for (int i = 0; i < 48; ++i) {
+    denseHigh += i % 3 == 0 ? "\x80" : i % 3 == 1 ? "\xff" : "a";
+    sparseHigh += std::string(20, 'a') + "\x80\xff";
+  }
+  const std::string mixed = denseHigh + sparseHigh + denseHigh;
+  SambaArray list;
+  for (const char* pattern : {"\x80", "\xff", "\x80\xff",
+                              "\xff"
+                              "a",
+                              "\x80\xff"
+                              "a",
+                              "a\x80"}) {
+    for (const std::string& given : {denseHigh, sparseHigh, mixed, std::string(40, '\x80')}) {
+      SCOPED_TRACE(testing::Message() << "pattern " << testing::PrintToString(std::string(pattern))
+                                      << " in " << given.size() << " bytes");
+      std::string expected = given;
+      reference::removeChars(expected, pattern);
+      std::string text = given;
+      list.removeChars(text, pattern);
+      EXPECT_EQ(text, expected);
+    }
+  }
+}
+
 // Nothing forbids the pattern from pointing into the text, whose bytes the
 // erasures move: matches are still those of the pattern as it was at the
 // call. Patterns of 1, 2, 3 and more bytes, and one past the size a copy of
