@@ -185,15 +185,36 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
 }
 
 // A pattern may point into the text itself, whose bytes the erasures move:
-// a longer pattern's matcher then compares with a copy, made before any byte
-// moves. Up to this many bytes the copy is on the stack; a longer one is the
-// one allocation that removeChars makes with the C++11 string. One and two
-// byte patterns are held in the matcher's own key.
+// a longer pattern's matcher then compares with a copy of its rest, made
+// before any byte moves. Up to this many bytes the copy is on the stack; a
+// longer one is the one allocation that removeChars makes with the C++11
+// string. One and two byte patterns are held in the matcher's own key.
 constexpr std::size_t kRestOnStack = 64;
 
 bool pointsInto(const std::string& text, const char* place) {
   const std::less<const char*> before;
   return !before(place, text.data()) && before(place, text.data() + text.size());
+}
+
+// Patterns of three bytes and more. Out of line, so that the shorter ones'
+// calls do not set up its frame and the stack protector's check of its
+// buffer.
+[[gnu::noinline]] void eraseLonger(std::string& text, std::size_t stop, const TwoBytes two,
+                                   const char* pattern, std::size_t restLength) {
+  if (!pointsInto(text, pattern)) {
+    eraseIn(text, stop, Longer{two, pattern + 2, restLength});
+    return;
+  }
+  char onStack[kRestOnStack];
+  std::string onHeap;
+  const char* rest = onStack;
+  if (restLength <= kRestOnStack) {
+    std::memcpy(onStack, pattern + 2, restLength);
+  } else {
+    onHeap.assign(pattern + 2, restLength);
+    rest = onHeap.data();
+  }
+  eraseIn(text, stop, Longer{two, rest, restLength});
 }
 
 }  // namespace
@@ -216,21 +237,7 @@ void SambaArray::removeChars(std::string& text, const char* pattern) {
   const std::size_t stop = length - patternLength + 1;  // matches begin below
   if (patternLength == 2) {
     eraseIn(text, stop, two);
-    return;
-  }
-  const std::size_t restLength = patternLength - 2;
-  if (!pointsInto(text, pattern)) {
-    eraseIn(text, stop, Longer{two, pattern + 2, restLength});
-    return;
-  }
-  char onStack[kRestOnStack];
-  std::string onHeap;
-  const char* rest = onStack;
-  if (restLength <= kRestOnStack) {
-    std::memcpy(onStack, pattern + 2, restLength);
   } else {
-    onHeap.assign(pattern + 2, restLength);
-    rest = onHeap.data();
+    eraseLonger(text, stop, two, pattern, patternLength - 2);
   }
-  eraseIn(text, stop, Longer{two, rest, restLength});
 }
