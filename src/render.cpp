@@ -68,6 +68,7 @@ constexpr std::size_t kSmall = 15;
 // toString); only then are the elements written again, cut, into the same
 // buffer, which cutting can only shorten.
 std::string renderLarge(const std::list<std::string>& elements, std::size_t length) {
+  // The fill is the leading blank too: the elements go in from text + 1.
   std::string rendered(length, ' ');
   // operator[] rather than data(), as everywhere a text is written: with the
   // copy-on-write string the non-const data() is noexcept.
