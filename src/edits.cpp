@@ -14,6 +14,16 @@
 #include "orvandel/SambaArray.h"
 #include "text.h"
 
+namespace {
+
+// Blanks only: clear() moves nothing, and the copy-on-write string drops a
+// shared buffer rather than copy it, so that this cannot fail. Out of line,
+// so that the other texts' calls do not set up for clear()'s release of a
+// shared buffer.
+[[gnu::noinline]] void clearBlanks(std::string& text) { text.clear(); }
+
+}  // namespace
+
 void strip(std::string& text) {
   const std::string& given = text;
   const char* const data = given.data();
@@ -23,6 +33,10 @@ void strip(std::string& text) {
   const auto keepFrom = static_cast<std::size_t>(first - data);
   const auto kept = static_cast<std::size_t>(last - first);
   if (kept == given.size()) return;
+  if (kept == 0) {
+    clearBlanks(text);
+    return;
+  }
   // Non-const operator[], not data(): it is the only step that may allocate
   // (unsharing a shared buffer) and it may throw, before any byte has moved.
   // Then one move and the new length, which shortens and allocates nothing.

@@ -321,11 +321,13 @@ class ORVANDEL_API SambaArray {
 /// text of blanks only becomes empty. A text without leading or trailing
 /// blanks is not touched. Never allocates with the C++11 string. With the
 /// legacy flavour's copy-on-write string, a text that shares its buffer with
-/// another string is copied before it is trimmed.
+/// another string is copied before it is trimmed, unless it is blanks only:
+/// that text lets go of the shared buffer and becomes empty without a copy.
+/// The other string never sees a change.
 ///
 /// @param text The text to trim in place.
 /// @throws std::bad_alloc Legacy flavour only, when that copy cannot be made;
-///   `text` is then unchanged.
+///   `text` is then unchanged. A text of blanks only never fails.
 ///
 /// @code
 ///   strip(t = " a b ");  // t == "a b"

@@ -65,6 +65,7 @@ const std::vector<Input>& inputs() {
       {"held elements", "held one, a held element longer than the buffer",
        "r, a new field longer than the buffer,s"},
       {"padded text", "", "  long enough text  "},
+      {"blanks only", "", "                    "},
   };
   return kInputs;
 }

@@ -273,7 +273,7 @@ TEST_F(AllocationCountTest, StripAllocatesOnlyToUnshareATextItChanges) {
       {"long enough text", "long enough text", {0, 0}},
       {"\ta\t", "\ta\t", {0, 0}},
       {" a ", "a", {0, 1}},
-      {"   ", "", {0, 1}},
+      {"   ", "", {0, 0}},  // the shared buffer dropped, not copied
       {" lead", "lead", {0, 1}},
       {"trail ", "trail", {0, 1}},
       {"  long enough text  ", "long enough text", {0, 1}},
