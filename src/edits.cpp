@@ -226,7 +226,7 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
 constexpr std::size_t kRestOnStack = 64;
 
 bool pointsInto(const std::string& text, const char* place) {
-  const std::less<const char*> before;
+  const std::less<> before;
   return !before(place, text.data()) && before(place, text.data() + text.size());
 }
 

@@ -118,8 +118,8 @@ TEST(RemoveCharsTest, PatternInsideTheTextMatchesAsItWasAtTheCall) {
       {std::string("xabcd\0abcdabcd", 14), 1},    // in the middle
       {"abcabcabc", 6},                           // a suffix
       {"abababab", 0},                            // the whole text
-      {std::string("-\0a-b--c-", 10), 0},         // one byte
-      {std::string("ab\0xababab", 11), 0},        // two bytes
+      {std::string("-\0a-b--c-", 9), 0},          // one byte
+      {std::string("ab\0xababab", 10), 0},        // two bytes
       {std::string("xab\0ab", 6), 1},             // two bytes, a match on the NUL's far side
       {"abc" + std::string(1, '\0') + dense, 0},  // the block path
       {"x" + dense, 1},                           // the block path, to the end
