@@ -61,6 +61,25 @@ constexpr std::size_t kSmall = 15;
   return {text, kept};
 }
 
+#if _GLIBCXX_USE_CXX11_ABI
+// One element of up to kSmall - 1 bytes, the usual setting of one value: the
+// C++11 string holds at least 16 bytes at data() (its capacity is never
+// below 15), so the element and the result are copied at a constant length,
+// in line, and the result cut to the element's bytes before its first NUL.
+[[gnu::noinline]] std::string renderOneShort(const std::string& element) {
+  const char* const bytes = element.data();
+  const std::size_t size = element.size();
+  std::size_t kept = 0;
+  while (kept != size && bytes[kept] != '\0') ++kept;
+  char text[kSmall + 1];
+  text[0] = ' ';
+  std::memcpy(text + 1, bytes, kSmall);
+  std::string rendered(text, kSmall);
+  rendered.erase(kept + 1);
+  return rendered;
+}
+#endif
+
 // One allocation, sized from the elements' lengths and filled in place:
 // growing by += would reallocate about log2(length) times. Elements are cut
 // at their first NUL. Rather than a strlen per element, one memchr over the
@@ -109,7 +128,11 @@ std::string SambaArray::toString() {
   }
   // 2 * count cannot wrap: every element's node takes more than two bytes.
   if (!orvandel::addLength(length, 2 * count - 1)) tooLong();  // GCOVR_EXCL_BR_LINE
-  return length <= kSmall ? renderSmall(elementList, length) : renderLarge(elementList, length);
+  if (length > kSmall) return renderLarge(elementList, length);
+#if _GLIBCXX_USE_CXX11_ABI
+  if (count == 1) return renderOneShort(elementList.front());
+#endif
+  return renderSmall(elementList, length);
 }
 
 char** SambaArray::toArray() {

@@ -36,6 +36,8 @@ TEST(RenderTest, ToStringStartsWithABlankAndJoinsWithCommaBlank) {
       {{" x ", "y,z"}, "  x , y,z"},
       {{std::string("a\0hidden", 8), "b"}, " a, b"},
       {{std::string("\0", 1), "b"}, " , b"},
+      {{std::string("ab\0cd", 5)}, " ab"},
+      {{std::string(14, 'f')}, " " + std::string(14, 'f')},
       {{std::string(100, 'l'), "s"}, " " + std::string(100, 'l') + ", s"},
   };
   for (const auto& c : cases) {
@@ -43,6 +45,19 @@ TEST(RenderTest, ToStringStartsWithABlankAndJoinsWithCommaBlank) {
     SambaArray list = listOf(c.elements);
     EXPECT_EQ(list.toString(), c.expected);
     EXPECT_EQ(list.elementList, c.elements);  // toString never changes the object
+  }
+}
+
+// A short element whose buffer is not the string's own (it once held more),
+// alone and beside another.
+TEST(RenderTest, ShortElementInABufferOfItsOwnRendersAsAnyOther) {
+  std::string shrunk(40, 's');
+  shrunk.resize(3);
+  for (const Elements& elements : {Elements{shrunk}, Elements{shrunk, "t"}}) {
+    SambaArray list = listOf(elements);
+    list.elementList.front() = shrunk;  // assignment keeps the buffer
+    list.elementList.front().reserve(40);
+    EXPECT_EQ(list.toString(), elements.size() == 1 ? " sss" : " sss, t");
   }
 }
 
