@@ -86,13 +86,20 @@ constexpr std::size_t kSmall = 15;
 // whole result tells whether any element holds one (bench/README.md,
 // toString); only then are the elements written again, cut, into the same
 // buffer, which cutting can only shorten.
-std::string renderLarge(const std::list<std::string>& elements, std::size_t length) {
+std::string renderLarge(const std::list<std::string>& elements, std::size_t length,
+                        std::size_t count) {
   // The fill is the leading blank too: the elements go in from text + 1.
   std::string rendered(length, ' ');
   // operator[] rather than data(), as everywhere a text is written: with the
   // copy-on-write string the non-const data() is noexcept.
   char* const text = &rendered[0];  // NOLINT(readability-container-data-pointer)
-  writeWholeElements(elements, text + 1);
+  // One element, a setting's usual one, is copied here rather than by the
+  // loop's call.
+  if (count == 1) {
+    writeElement<false>(text + 1, elements.front());
+  } else {
+    writeWholeElements(elements, text + 1);
+  }
   const char* end = text + length;
   if (std::memchr(text, '\0', length) != nullptr) end = writeElements<true>(elements, text + 1);
   // Also when nothing was cut: after &rendered[0] a copy-on-write string
@@ -128,7 +135,7 @@ std::string SambaArray::toString() {
   }
   // 2 * count cannot wrap: every element's node takes more than two bytes.
   if (!orvandel::addLength(length, 2 * count - 1)) tooLong();  // GCOVR_EXCL_BR_LINE
-  if (length > kSmall) return renderLarge(elementList, length);
+  if (length > kSmall) return renderLarge(elementList, length, count);
 #if _GLIBCXX_USE_CXX11_ABI
   if (count == 1) return renderOneShort(elementList.front());
 #endif
