@@ -41,6 +41,12 @@ std::string sizesOf(const CallerFacts& caller) {
     text += "SambaArray of " + std::to_string(size) + " bytes";
     if (size == sambaArraySize(StringAbi::legacy, caller.kind)) text += " (legacy)";
     if (size == sambaArraySize(StringAbi::cxx11, caller.kind)) text += " (C++11)";
+    if (size == sambaArrayDebugModeSize(StringAbi::legacy, caller.kind)) {
+      text += " (legacy, libstdc++'s debug mode)";
+    }
+    if (size == sambaArrayDebugModeSize(StringAbi::cxx11, caller.kind)) {
+      text += " (C++11, libstdc++'s debug mode)";
+    }
     text += " in " + plural(units, "unit");
   }
   return text;
@@ -88,6 +94,14 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
     part("its other names: " + marksOf(caller.otherNames, true));
   }
   return text;
+}
+
+// How many of its names are of libstdc++'s debug mode, and the first.
+std::string debugModeNamesOf(const CallerFacts& caller) {
+  const NameEvidence& names =
+      caller.interfaceNames.debugMode > 0 ? caller.interfaceNames : caller.otherNames;
+  return std::to_string(caller.interfaceNames.debugMode + caller.otherNames.debugMode) +
+         ", the first " + names.debugModeExample;
 }
 
 // What shows that a file that calls no member holds the class.
@@ -223,6 +237,11 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::mixed:
       return path + ": " + kind + "mixes the legacy and C++11 string ABIs" + because + ", " + uses +
              ": not served (no flavour serves it)";
+    case Verdict::debugMode:
+      return path + ": " + kind + "built in libstdc++'s debug mode (-D_GLIBCXX_DEBUG)" + because +
+             ", " + uses +
+             ": not served (no flavour serves it: it needs a build without -D_GLIBCXX_DEBUG; "
+             "-D_GLIBCXX_ASSERTIONS keeps the layout)";
     case Verdict::needsLibstdcxx:
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
@@ -237,6 +256,14 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
           return path +
                  ": GCC -flto object (slim): its names and code are GIMPLE in its .gnu.lto_* "
                  "sections, which are not read: cannot tell whether it uses the library";
+        case Decision::Unknown::debugModeNames:
+          return path + ": " + kind + "its names show libstdc++'s debug mode (" +
+                 debugModeNamesOf(caller) + ")" + because + ", " + uses + ", " +
+                 missingPhrase(decision) +
+                 ": cannot tell which flavour it needs: most likely built in libstdc++'s debug "
+                 "mode (-D_GLIBCXX_DEBUG), which no flavour serves, but not sure: its debug-mode "
+                 "units need not be the ones that call the library, and no DWARF shows the "
+                 "layout of those that do";
         case Decision::Unknown::dataNotSearched:
           return path + ": " + kind + "uses none of the library's names, but " +
                  std::to_string(caller.runtimeLoading.bytesNotSearched >> 20) +
