@@ -14,12 +14,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "caller_facts.h"
+#include "load_tree.h"
 #include "report.h"
 #include "verdict.h"
 
@@ -95,15 +97,188 @@ class Checker {
   bool checkFile(const std::string& path, bool onlyUsers, bool* needed = nullptr) {
     try {
       const CallerFacts caller = readCaller(path, options_.debugRoot);
-      const Decision decision = decide(caller, library_);
       if (needed != nullptr) *needed = caller.needsLibrary;
-      if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary) return false;
-      printCaller(out_, path, caller, library_, decision, options_.debugRoot, options_.porcelain);
+      // A program is judged as the process the loader builds for it.
+      std::optional<Process> process;
+      if (caller.kind.hasInterpreter && !caller.kind.debugFile) process = processOf(path);
+      const Copy* binding = process && process->binding ? &*process->binding : &systemCopy();
+      Decision decision = decide(caller, binding->facts);
+      // LD_LIBRARY_PATH comes before DT_RUNPATH: a copy found through it
+      // may give way to the system's, so both must serve it.
+      if (binding != &systemCopy() && binding->found.rfind("DT_RUNPATH", 0) == 0) {
+        const Decision withSystem = decide(caller, library_);
+        const int status = infoOf(decision.verdict).status;
+        const int systemStatus = infoOf(withSystem.verdict).status;
+        if (combinedStatus(status, systemStatus) != status) {
+          decision = withSystem;
+          binding = &systemCopy();
+        }
+      }
+      if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary &&
+          !(process && process->matters())) {
+        return false;
+      }
+      printCaller(out_, path, caller, binding->facts, decision, options_.debugRoot,
+                  options_.porcelain);
       note(infoOf(decision.verdict).status);
+      if (!options_.porcelain && process && process->binding) {
+        out_.line("    judged against " + process->binding->path + " (" + process->binding->found +
+                  "): the copy of the library its own search reaches first" +
+                  (binding == &systemCopy()
+                       ? ", and " + *options_.library + ", which LD_LIBRARY_PATH may put before it"
+                       : ", not " + *options_.library));
+      }
+      if (process) checkProcess(path, *process, *binding);
+      if (!process && caller.definesLibraryNames && !isLibraryItself(path)) {
+        checkOwnCopy(path, systemCopy(), "");
+      }
     } catch (const std::exception& error) {  // ElfError, or no memory
       unreadable(path, error.what());
     }
     return true;
+  }
+
+  // A copy of the library's members: libOrvandel.so.0, or a file that
+  // defines them itself.
+  struct Copy {
+    std::string path;
+    std::string found;  // how the loader finds it
+    LibraryFacts facts;
+  };
+
+  struct Process {
+    LoadTree tree;
+    // The copy the program's calls bind to: the first breadth-first that
+    // defines the members, where it is not the system's libOrvandel.so.0.
+    std::optional<Copy> binding;
+    std::vector<std::size_t> callers;  // objects other than the program that call them
+    std::vector<Copy> otherCopies;     // other files that define them
+    [[nodiscard]] bool matters() const {
+      return binding.has_value() || !callers.empty() || !otherCopies.empty();
+    }
+  };
+
+  const Copy& systemCopy() {
+    if (!systemCopy_) systemCopy_ = Copy{*options_.library, "--library", library_};
+    return *systemCopy_;
+  }
+
+  // A libOrvandel.so.0 found where the system keeps its libraries is the
+  // system's copy, which --library stands for.
+  static bool foundBySystem(const LoadedObject& object) {
+    return object.found == "ld.so.cache" || object.found.rfind("default directory", 0) == 0;
+  }
+
+  // What one loaded file is to the library, read once per sweep.
+  struct ObjectFacts {
+    bool calls = false;                // uses the library's names
+    std::optional<LibraryFacts> copy;  // it defines them
+  };
+
+  const ObjectFacts& factsOf(const LoadedObject& object) {
+    const auto key = std::make_pair(object.device, object.inode);
+    const auto known = objectFacts_.find(key);
+    if (known != objectFacts_.end()) return known->second;
+    ObjectFacts facts;
+    const CallerFacts caller = readCaller(object.path, options_.debugRoot);
+    facts.calls = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+    if (caller.definesLibraryNames) {
+      try {
+        facts.copy = readLibrary(object.path);
+      } catch (const ElfError&) {  // defines too few of them to be a copy
+      }
+    }
+    return objectFacts_.emplace(key, std::move(facts)).first->second;
+  }
+
+  [[nodiscard]] bool isSystemCopy(const LoadedObject& object) const {
+    struct stat status {};
+    return ::stat(options_.library->c_str(), &status) == 0 &&
+           static_cast<std::uint64_t>(status.st_dev) == object.device &&
+           static_cast<std::uint64_t>(status.st_ino) == object.inode;
+  }
+
+  Process processOf(const std::string& program) {
+    Process process;
+    process.tree = resolveLoadTree(program, loadRules_);
+    for (std::size_t index = 1; index < process.tree.objects.size(); ++index) {
+      const LoadedObject& object = process.tree.objects[index];
+      const bool isLibrary = object.neededAs == libraryFile ||
+                             (object.info.soname && *object.info.soname == libraryFile);
+      if (isLibrary && (foundBySystem(object) || isSystemCopy(object))) {
+        if (!process.binding) process.binding = systemCopy();
+        continue;
+      }
+      const ObjectFacts& facts = factsOf(object);
+      if (facts.copy) {
+        Copy copy{object.path, object.found, *facts.copy};
+        if (!process.binding) {
+          process.binding = std::move(copy);
+        } else {
+          process.otherCopies.push_back(std::move(copy));
+        }
+      } else if (facts.calls) {
+        process.callers.push_back(index);
+      }
+    }
+    if (process.binding && process.binding->path == systemCopy().path) process.binding.reset();
+    return process;
+  }
+
+  // Every other file of the process that calls or defines the members gets
+  // its own line: the process is served only when each of them is.
+  void checkProcess(const std::string& program, const Process& process, const Copy& binding) {
+    for (const std::size_t index : process.callers) {
+      const LoadedObject& object = process.tree.objects[index];
+      const CallerFacts caller = readCaller(object.path, options_.debugRoot);
+      if (caller.definesLibraryNames) continue;  // judged as a copy below
+      const Decision decision = decide(caller, binding.facts);
+      if (decision.verdict == Verdict::unused) continue;
+      if (!options_.porcelain) {
+        out_.line(program + ": its process loads " + object.path + " (" + object.found +
+                  "), which uses the library:");
+      }
+      printCaller(out_, object.path, caller, binding.facts, decision, options_.debugRoot,
+                  options_.porcelain);
+      note(infoOf(decision.verdict).status);
+    }
+    for (const auto& copy : process.otherCopies) checkOwnCopy(copy.path, binding, program);
+  }
+
+  // A flavour of the library (its soname is the library's) is no copy.
+  static bool isLibraryItself(const std::string& path) {
+    try {
+      const DynamicInfo info = readDynamicInfo(OpenFile(path));
+      return info.soname && *info.soname == libraryFile;
+    } catch (const ElfError&) {
+      return false;
+    }
+  }
+
+  // A file that defines the library's members itself is judged by its
+  // copy's string ABI: beside a copy of the other one, the two interpose.
+  void checkOwnCopy(const std::string& path, const Copy& against, const std::string& program) {
+    LibraryFacts own;
+    try {
+      own = readLibrary(path);
+    } catch (const ElfError&) {
+      return;
+    }
+    const bool sameFlavour =
+        !own.mixedFlavour && !against.facts.mixedFlavour && own.flavour == against.facts.flavour;
+    const Verdict verdict = sameFlavour ? Verdict::served : Verdict::ownCopy;
+    if (options_.porcelain) {
+      out_.line(std::string(infoOf(verdict).keyword) + " " + path);
+    } else {
+      out_.line(path + ": defines the library's members itself (" +
+                std::string(nameOf(own.flavour)) + " flavour, " +
+                std::to_string(own.exports.size()) + " names)" +
+                (program.empty() ? "" : ", in the process of " + program) + ", beside " +
+                against.path + " of the " + nameOf(against.facts.flavour) + " flavour" +
+                (sameFlavour ? ": served"
+                             : ": the copies interpose: not served (no flavour serves both)"));
+    }
+    note(infoOf(verdict).status);
   }
 
   struct Sweep {
@@ -252,6 +427,9 @@ class Checker {
   Output& out_;
   const Options& options_;
   const LibraryFacts& library_;
+  std::optional<Copy> systemCopy_;
+  LoadRules loadRules_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, ObjectFacts> objectFacts_;
   int status_ = 0;
 };
 

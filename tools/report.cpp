@@ -282,6 +282,7 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
              (decision.likely == StringAbi::neutral ? "" : " for the code that calls the library") +
              because + ", " + uses + ", " + missingPhrase(decision) +
              ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
+    case Verdict::ownCopy:  // worded where copies are compared
     case Verdict::unreadable:
       break;
   }
@@ -493,6 +494,14 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "file system, a link to a directory outside the tree) it names, with",
       "--porcelain as \"not-searched PATH\"; such a line makes the exit status at",
       "least 3.",
+      "",
+      "A program is judged as the process the loader builds for it, found by ld.so's",
+      "rules without running it (DT_NEEDED, DT_RPATH, DT_RUNPATH, $ORIGIN, $LIB,",
+      "$PLATFORM, /etc/ld.so.cache, the default directories): against the",
+      "libOrvandel.so.0 its own search reaches first, and with every file of it that",
+      "calls or defines the library's members. LIB stands for the system's copy. Not",
+      "seen: LD_LIBRARY_PATH, LD_PRELOAD, /etc/ld.so.preload, dlopen, hwcap",
+      "subdirectories.",
       "",
       "Options:",
       "  --library=LIB, --library LIB",

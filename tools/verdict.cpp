@@ -225,6 +225,10 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::debugMode, "debug-mode", 1,
        "its DWARF gives SambaArray the layout of libstdc++'s debug mode (-D_GLIBCXX_DEBUG, "
        "std::__debug::list): no flavour serves it, it needs a build without -D_GLIBCXX_DEBUG"},
+      {Verdict::ownCopy, "own-copy", 1,
+       "defines the library's members itself (a vendor's own copy), of another flavour than "
+       "the library, or than the copy its process loads beside it: the copies interpose, and "
+       "no flavour serves both"},
       {Verdict::cannotTell, "cannot-tell", 3,
        "uses the library, loads it at run time or holds its class, but nothing that covers "
        "the code that calls it (its names of the library, DWARF of the units that hold the "

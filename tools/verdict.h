@@ -35,6 +35,7 @@ enum class Verdict {
   unreadable,      // not read: missing, not ELF, corrupt, too large
   otherSoname,     // needs another soname of the library: this one is never loaded for it
   debugMode,       // its DWARF shows libstdc++'s debug-mode layout: neither flavour serves it
+  ownCopy,         // defines the members itself, of another flavour than the copy beside it
 };
 
 // The one description of each verdict: the keyword of its machine-readable
