@@ -105,7 +105,8 @@ class Checker {
       Decision decision = decide(caller, binding->facts);
       // LD_LIBRARY_PATH comes before DT_RUNPATH: a copy found through it
       // may give way to the system's, so both must serve it.
-      if (binding != &systemCopy() && binding->found.rfind("DT_RUNPATH", 0) == 0) {
+      if (binding != &systemCopy() && binding->isLibrary &&
+          binding->found.rfind("DT_RUNPATH", 0) == 0) {
         const Decision withSystem = decide(caller, library_);
         const int status = infoOf(decision.verdict).status;
         const int systemStatus = infoOf(withSystem.verdict).status;
@@ -144,6 +145,7 @@ class Checker {
     std::string path;
     std::string found;  // how the loader finds it
     LibraryFacts facts;
+    bool isLibrary = false;  // a libOrvandel.so.0, not a file with a copy of its members
   };
 
   struct Process {
@@ -159,7 +161,7 @@ class Checker {
   };
 
   const Copy& systemCopy() {
-    if (!systemCopy_) systemCopy_ = Copy{*options_.library, "--library", library_};
+    if (!systemCopy_) systemCopy_ = Copy{*options_.library, "--library", library_, true};
     return *systemCopy_;
   }
 
@@ -206,12 +208,16 @@ class Checker {
       const bool isLibrary = object.neededAs == libraryFile ||
                              (object.info.soname && *object.info.soname == libraryFile);
       if (isLibrary && (foundBySystem(object) || isSystemCopy(object))) {
-        if (!process.binding) process.binding = systemCopy();
+        if (!process.binding) {
+          process.binding = systemCopy();
+        } else {
+          process.otherCopies.push_back(systemCopy());
+        }
         continue;
       }
       const ObjectFacts& facts = factsOf(object);
       if (facts.copy) {
-        Copy copy{object.path, object.found, *facts.copy};
+        Copy copy{object.path, object.found, *facts.copy, isLibrary};
         if (!process.binding) {
           process.binding = std::move(copy);
         } else {

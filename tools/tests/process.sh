@@ -29,6 +29,7 @@ bundle() {
   cp "$1" "$bundled"
   env -u LD_LIBRARY_PATH "$program" >/dev/null 2>&1
   ran=$?
+  # shellcheck disable=SC2086 # the options are meant to be split
   output=$("$compat" $2 "$program" 2>&1)
   told=$?
   echo "$output"
