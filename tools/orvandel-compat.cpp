@@ -18,9 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caller_facts.h"
+#include "library_choice.h"
 #include "load_tree.h"
 #include "report.h"
 #include "verdict.h"
@@ -46,30 +48,22 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-// The installed library beside this command, or the build tree's.
-std::string defaultLibrary() {
+// The directory this command is in, symbolic links resolved: each caller's
+// runtime is found from there.
+std::string commandDirectory() {
   std::error_code error;
   const auto command = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     throw ElfError("cannot tell where this command is (/proc/self/exe: " + error.message() +
                    "): name the library with --library");
   }
-  const auto directory = command.parent_path();
-  const std::filesystem::path candidates[] = {
-      (directory / ORVANDEL_LIBDIR_FROM_BINDIR / libraryFile).lexically_normal(),
-      directory / libraryFile};
-  for (const auto& candidate : candidates) {
-    if (std::filesystem::exists(candidate, error)) return candidate.string();
-  }
-  throw ElfError("no " + std::string(libraryFile) + " installed beside this command (looked for " +
-                 candidates[0].string() + " and " + candidates[1].string() +
-                 "): name one with --library");
+  return command.parent_path().string();
 }
 
 class Checker {
  public:
-  Checker(Output& out, const Options& options, const LibraryFacts& library)
-      : out_(out), options_(options), library_(library) {}
+  Checker(Output& out, const Options& options, LibraryChoice& libraries)
+      : out_(out), options_(options), libraries_(libraries) {}
 
   [[nodiscard]] int status() const { return status_; }
 
@@ -98,40 +92,43 @@ class Checker {
     try {
       const CallerFacts caller = readCaller(path, options_.debugRoot);
       if (needed != nullptr) *needed = caller.needsLibrary;
+      const Copy system = systemCopy(caller);
       // A program is judged as the process the loader builds for it.
       std::optional<Process> process;
-      if (caller.kind.hasInterpreter && !caller.kind.debugFile) process = processOf(path);
-      const Copy* binding = process && process->binding ? &*process->binding : &systemCopy();
-      Decision decision = decide(caller, binding->facts);
+      if (caller.kind.hasInterpreter && !caller.kind.debugFile) {
+        process = processOf(path, system, caller.kind);
+      }
+      const Copy* binding = process && process->binding ? &*process->binding : &system;
+      Decision decision = decideAgainst(caller, binding->facts);
       // LD_LIBRARY_PATH comes before DT_RUNPATH: a copy found through it
       // may give way to the system's, so both must serve it.
-      if (binding != &systemCopy() && binding->isLibrary &&
-          binding->found.rfind("DT_RUNPATH", 0) == 0) {
-        const Decision withSystem = decide(caller, library_);
+      if (binding != &system && binding->isLibrary && binding->found.rfind("DT_RUNPATH", 0) == 0) {
+        const Decision withSystem = decideAgainst(caller, system.facts);
         const int status = infoOf(decision.verdict).status;
         const int systemStatus = infoOf(withSystem.verdict).status;
         if (combinedStatus(status, systemStatus) != status) {
           decision = withSystem;
-          binding = &systemCopy();
+          binding = &system;
         }
       }
       if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary &&
           !(process && process->matters())) {
         return false;
       }
+      libraries_.forCaller(caller, true);  // says which library, before its first caller
       printCaller(out_, path, caller, binding->facts, decision, options_.debugRoot,
                   options_.porcelain);
       note(infoOf(decision.verdict).status);
       if (!options_.porcelain && process && process->binding) {
         out_.line("    judged against " + process->binding->path + " (" + process->binding->found +
                   "): the copy of the library its own search reaches first" +
-                  (binding == &systemCopy()
-                       ? ", and " + *options_.library + ", which LD_LIBRARY_PATH may put before it"
-                       : ", not " + *options_.library));
+                  (binding == &system
+                       ? ", and " + system.path + ", which LD_LIBRARY_PATH may put before it"
+                       : ", not " + system.path));
       }
       if (process) checkProcess(path, *process, *binding);
       if (!process && caller.definesLibraryNames && !isLibraryItself(path)) {
-        checkOwnCopy(path, systemCopy(), "");
+        checkOwnCopy(path, system, "");
       }
     } catch (const std::exception& error) {  // ElfError, or no memory
       unreadable(path, error.what());
@@ -160,9 +157,10 @@ class Checker {
     }
   };
 
-  const Copy& systemCopy() {
-    if (!systemCopy_) systemCopy_ = Copy{*options_.library, "--library", library_, true};
-    return *systemCopy_;
+  // The library the caller is checked against stands for the system's copy.
+  Copy systemCopy(const CallerFacts& caller) {
+    return Copy{options_.library ? *options_.library : "the runtime installed for its machine",
+                "the system's copy", libraries_.forCaller(caller, false), true};
   }
 
   // A libOrvandel.so.0 found where the system keeps its libraries is the
@@ -193,25 +191,32 @@ class Checker {
     return objectFacts_.emplace(key, std::move(facts)).first->second;
   }
 
-  [[nodiscard]] bool isSystemCopy(const LoadedObject& object) const {
-    struct stat status {};
-    return ::stat(options_.library->c_str(), &status) == 0 &&
-           static_cast<std::uint64_t>(status.st_dev) == object.device &&
-           static_cast<std::uint64_t>(status.st_ino) == object.inode;
+  // Whether the file is the library named, or the runtime installed for
+  // the program's machine.
+  [[nodiscard]] bool isSystemCopy(const LoadedObject& object, const ElfKind& kind) const {
+    const auto same = [&](const std::string& path) {
+      struct stat status {};
+      return ::stat(path.c_str(), &status) == 0 &&
+             static_cast<std::uint64_t>(status.st_dev) == object.device &&
+             static_cast<std::uint64_t>(status.st_ino) == object.inode;
+    };
+    if (options_.library) return same(*options_.library);
+    const auto candidates = libraries_.candidatesFor(kind);
+    return std::any_of(candidates.begin(), candidates.end(), same);
   }
 
-  Process processOf(const std::string& program) {
+  Process processOf(const std::string& program, const Copy& system, const ElfKind& kind) {
     Process process;
     process.tree = resolveLoadTree(program, loadRules_);
     for (std::size_t index = 1; index < process.tree.objects.size(); ++index) {
       const LoadedObject& object = process.tree.objects[index];
       const bool isLibrary = object.neededAs == libraryFile ||
                              (object.info.soname && *object.info.soname == libraryFile);
-      if (isLibrary && (foundBySystem(object) || isSystemCopy(object))) {
+      if (isLibrary && (foundBySystem(object) || isSystemCopy(object, kind))) {
         if (!process.binding) {
-          process.binding = systemCopy();
+          process.binding = system;
         } else {
-          process.otherCopies.push_back(systemCopy());
+          process.otherCopies.push_back(system);
         }
         continue;
       }
@@ -227,7 +232,7 @@ class Checker {
         process.callers.push_back(index);
       }
     }
-    if (process.binding && process.binding->path == systemCopy().path) process.binding.reset();
+    if (process.binding && process.binding->path == system.path) process.binding.reset();
     return process;
   }
 
@@ -238,7 +243,7 @@ class Checker {
       const LoadedObject& object = process.tree.objects[index];
       const CallerFacts caller = readCaller(object.path, options_.debugRoot);
       if (caller.definesLibraryNames) continue;  // judged as a copy below
-      const Decision decision = decide(caller, binding.facts);
+      const Decision decision = decideAgainst(caller, binding.facts);
       if (decision.verdict == Verdict::unused) continue;
       if (!options_.porcelain) {
         out_.line(program + ": its process loads " + object.path + " (" + object.found +
@@ -264,6 +269,8 @@ class Checker {
   // A file that defines the library's members itself is judged by its
   // copy's string ABI: beside a copy of the other one, the two interpose.
   void checkOwnCopy(const std::string& path, const Copy& against, const std::string& program) {
+    // With no runtime installed, nothing is there for a copy to interpose with.
+    if (against.facts.builtIn) return;
     LibraryFacts own;
     try {
       own = readLibrary(path);
@@ -432,8 +439,7 @@ class Checker {
 
   Output& out_;
   const Options& options_;
-  const LibraryFacts& library_;
-  std::optional<Copy> systemCopy_;
+  LibraryChoice& libraries_;
   LoadRules loadRules_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, ObjectFacts> objectFacts_;
   int status_ = 0;
@@ -460,12 +466,11 @@ bool isOption(const std::string& argument, const std::string& name) {
 }
 
 void printHelp(Output& out) {
-  std::string library;
+  std::string library = "../lib/TRIPLET/" + std::string(libraryFile);
   try {
-    library = defaultLibrary();
+    library = (std::filesystem::path(commandDirectory()) / library).lexically_normal().string();
   } catch (const ElfError&) {
-    library = std::string(ORVANDEL_LIBDIR_FROM_BINDIR) + "/" + libraryFile +
-              " from this command's directory";
+    library += " from this command's directory";
   }
   for (const auto& line : helpText(library)) out.line(line);
 }
@@ -512,22 +517,28 @@ int run(int argc, char** argv, Output& out) {
   if (const auto status = parseArguments(argc, argv, out, options)) return *status;
   if (options.operands.empty()) return usageError(out, "no CALLER given");
 
-  LibraryFacts library;
-  try {
-    if (!options.library) options.library = defaultLibrary();
-  } catch (const ElfError& error) {
-    out.error(error.what());
-    return usageStatus;
+  std::unique_ptr<LibraryChoice> libraries;
+  if (options.library) {
+    LibraryFacts library;
+    try {
+      library = readLibrary(*options.library);
+    } catch (const std::exception& error) {
+      out.error("library " + *options.library + ": " + error.what());
+      return usageStatus;
+    }
+    if (!options.porcelain) printLibrary(out, *options.library, library);
+    libraries = std::make_unique<LibraryChoice>(out, options.porcelain, std::move(library));
+  } else {
+    try {
+      libraries = std::make_unique<LibraryChoice>(out, options.porcelain, commandDirectory(),
+                                                  ORVANDEL_LIBDIR_FROM_BINDIR);
+    } catch (const ElfError& error) {
+      out.error(error.what());
+      return usageStatus;
+    }
   }
-  try {
-    library = readLibrary(*options.library);
-  } catch (const std::exception& error) {
-    out.error("library " + *options.library + ": " + error.what());
-    return usageStatus;
-  }
-  if (!options.porcelain) printLibrary(out, *options.library, library);
 
-  Checker checker(out, options, library);
+  Checker checker(out, options, *libraries);
   for (const auto& operand : options.operands) checker.checkOperand(operand);
   return checker.status();
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "known_libraries.h"
+
 namespace {
 
 std::string plural(std::size_t count, const std::string& noun) {
@@ -130,7 +132,7 @@ std::string notCovering(const DwarfEvidence& dwarf) {
 std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   if (decision.likely == StringAbi::neutral) return {};
   std::string text = ": most likely needs ";
-  text += decision.likely == StringAbi::legacy ? "liborvandel0-legacy" : "liborvandel0";
+  text += packageFor(decision.likely);
   text += " (the " + std::string(nameOf(decision.likely)) + " flavour), but not sure: ";
   switch (decision.doubt) {
     case Doubt::none:
@@ -218,16 +220,17 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::unused:
       return path + ": " + kind +
              (caller.needsLibrary ? "names libOrvandel.so.0 in DT_NEEDED but uses" : "uses") +
-             " none of the library's names, and holds neither its soname nor its names as texts: "
-             "either flavour serves it";
+             " none of the library's names, holds no SambaArray, and holds neither its soname nor "
+             "its names as texts: either flavour serves it";
     case Verdict::served:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
              ", all exported: served";
     case Verdict::needsLegacy:
     case Verdict::needsCxx11:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
-             ", " + missingPhrase(decision) + ": not served (it needs the " + nameOf(decision.abi) +
-             " flavour)";
+             ", " + (library.builtIn ? "no runtime installed" : missingPhrase(decision)) +
+             ": not served (it needs the " + nameOf(decision.abi) + " flavour): install " +
+             packageFor(decision.abi, caller.kind);
     case Verdict::lacksNames:
       return path + ": " + kind +
              (decision.abi == StringAbi::neutral
@@ -495,18 +498,26 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "--porcelain as \"not-searched PATH\"; such a line makes the exit status at",
       "least 3.",
       "",
+      "Each caller is checked against the libOrvandel.so.0 installed for its own",
+      "machine, as Debian installs it, found from where this command is:",
+      "  " + defaultLibrary,
+      "(TRIPLET: i386-linux-gnu, x86_64-linux-gnu, ...), else the one in the library",
+      "directory this command was built for, or beside it, if that is for the",
+      "caller's machine. With none installed for the caller's machine it says so,",
+      "and answers from both flavours' names, built into this command: needs-legacy",
+      "or needs-c++11 then names the package to install.",
+      "",
       "A program is judged as the process the loader builds for it, found by ld.so's",
       "rules without running it (DT_NEEDED, DT_RPATH, DT_RUNPATH, $ORIGIN, $LIB,",
       "$PLATFORM, /etc/ld.so.cache, the default directories): against the",
       "libOrvandel.so.0 its own search reaches first, and with every file of it that",
-      "calls or defines the library's members. LIB stands for the system's copy. Not",
-      "seen: LD_LIBRARY_PATH, LD_PRELOAD, /etc/ld.so.preload, dlopen, hwcap",
-      "subdirectories.",
+      "calls or defines the library's members. The library checked against stands",
+      "for the system's copy. Not seen: LD_LIBRARY_PATH, LD_PRELOAD,",
+      "/etc/ld.so.preload, dlopen, hwcap subdirectories.",
       "",
       "Options:",
       "  --library=LIB, --library LIB",
-      "                   the libOrvandel.so.0 to check against; by default",
-      "                   " + defaultLibrary,
+      "                   check every caller against LIB instead",
       "  --debug-dir=DIR, --debug-dir DIR",
       "                   where debug files are found by build-id",
       "                   (DIR/.build-id/xx/yyyy.debug); by default /usr/lib/debug",
@@ -546,7 +557,8 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
        "Memory is bounded per file: tables of at most 64 MiB and debug sections of at",
        "most 256 MiB are read, never a whole file, and at most 256 MiB of loaded data",
        "searched; at most 32 names the library lacks are listed, each cut to 200",
-       "bytes. Where it can be wrong: CAVEATS in orvandel-compat(1). Package:",
-       "liborvandel-tools."});
+       "bytes. DWARF is read by a child process under a memory and time limit: a",
+       "file whose DWARF it cannot read gets cannot-tell, and a sweep goes on. Where",
+       "it can be wrong: CAVEATS in orvandel-compat(1). Package: liborvandel-tools."});
   return lines;
 }

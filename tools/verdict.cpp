@@ -201,14 +201,17 @@ void notWhereDebugModeShows(const CallerFacts& caller, Decision& decision) {
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
       {Verdict::unused, "unused", 0,
-       "uses none of the library's names, and holds neither its soname nor its names as texts "
-       "(as a program that loads it at run time does): either flavour serves it"},
+       "uses none of the library's names, holds no SambaArray (in its DWARF or its names), "
+       "and holds neither its soname nor its names as texts (as a program that loads it at "
+       "run time does): either flavour serves it"},
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
-       "compiled with the legacy string: it needs the legacy flavour"},
+       "compiled with the legacy string: it needs the legacy flavour, package "
+       "liborvandel0-legacy, and the library is not it or none is installed"},
       {Verdict::needsCxx11, "needs-c++11", 1,
-       "compiled with the C++11 string: it needs the C++11 flavour"},
+       "compiled with the C++11 string: it needs the C++11 flavour, package liborvandel0, "
+       "and the library is not it or none is installed"},
       {Verdict::lacksNames, "lacks-names", 1, "uses names that the library does not export"},
       {Verdict::mixed, "mixed", 1,
        "its evidence shows both string ABIs (names against DWARF, or units of both sizes): no "

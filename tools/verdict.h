@@ -146,6 +146,7 @@ struct LibraryFacts {
   std::set<std::string> exports;  // the interface names it defines
   StringAbi flavour = StringAbi::neutral;
   bool mixedFlavour = false;
+  bool builtIn = false;  // the names built into the command: no runtime is installed
 };
 
 // What one kind of evidence says of the caller's string ABI.
