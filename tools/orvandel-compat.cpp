@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,9 @@ class Checker {
                        ? ", and " + system.path + ", which LD_LIBRARY_PATH may put before it"
                        : ", not " + system.path));
       }
+      if (process && !options_.porcelain) {
+        printNotSeen(process->tree.notSeen);
+      }
       if (process) checkProcess(path, *process, *binding);
       if (!process && caller.definesLibraryNames && !isLibraryItself(path)) {
         checkOwnCopy(path, system, "");
@@ -180,7 +184,14 @@ class Checker {
     const auto known = objectFacts_.find(key);
     if (known != objectFacts_.end()) return known->second;
     ObjectFacts facts;
-    const CallerFacts caller = readCaller(object.path, options_.debugRoot);
+    // A file of the process that cannot be read leaves the process unjudged.
+    CallerFacts caller;
+    try {
+      caller = readCaller(object.path, options_.debugRoot);
+    } catch (const ElfError& error) {
+      throw ElfError("its process loads " + object.path + " (" + object.found +
+                     "), which cannot be read: " + error.what());
+    }
     facts.calls = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
     if (caller.definesLibraryNames) {
       try {
@@ -254,6 +265,20 @@ class Checker {
       note(infoOf(decision.verdict).status);
     }
     for (const auto& copy : process.otherCopies) checkOwnCopy(copy.path, binding, program);
+  }
+
+  // What the search of the process left out, each once, the first few.
+  void printNotSeen(const std::vector<std::string>& notSeen) {
+    constexpr std::size_t shown = 8;
+    std::set<std::string> distinct;
+    for (const auto& unseen : notSeen) {
+      if (distinct.insert(unseen).second && distinct.size() <= shown) {
+        out_.line("    not seen: " + unseen);
+      }
+    }
+    if (distinct.size() > shown) {
+      out_.line("    not seen: and " + std::to_string(distinct.size() - shown) + " more");
+    }
   }
 
   // A flavour of the library (its soname is the library's) is no copy.
