@@ -29,7 +29,7 @@ class Reader {
     return offset <= file_.size() && length <= file_.size() - offset;
   }
 
-  std::uint64_t number(std::uint64_t offset, unsigned bytes) const {
+  [[nodiscard]] std::uint64_t number(std::uint64_t offset, unsigned bytes) const {
     if (!has(offset, bytes)) throw ElfError("truncated: a header lies beyond the end of the file");
     unsigned char buffer[8] = {};
     file_.read(offset, reinterpret_cast<char*>(buffer), bytes);
@@ -42,7 +42,7 @@ class Reader {
   }
 
   // The NUL-ended string at `offset`, which must end before `end`.
-  std::optional<std::string> text(std::uint64_t offset, std::uint64_t end) const {
+  [[nodiscard]] std::optional<std::string> text(std::uint64_t offset, std::uint64_t end) const {
     end = std::min(end, file_.size());
     if (offset >= end) return std::nullopt;
     const std::uint64_t length = std::min<std::uint64_t>(end - offset, maximumDynamicString + 1);
@@ -62,6 +62,89 @@ class Reader {
 struct Segment {
   std::uint64_t offset, virtualAddress, fileSize;
 };
+
+// The header's class, byte order, type and machine.
+DynamicInfo identify(const ByteSource& file, Reader& reader) {
+  char ident[EI_NIDENT] = {};
+  if (file.size() < EI_NIDENT) throw ElfError("not an ELF file");
+  file.read(0, ident, EI_NIDENT);
+  if (std::string_view(ident, 4) != ELFMAG) throw ElfError("not an ELF file");
+  if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
+    throw ElfError("of an unknown ELF class");
+  }
+  if (ident[EI_DATA] != ELFDATA2LSB && ident[EI_DATA] != ELFDATA2MSB) {
+    throw ElfError("of an unknown byte order");
+  }
+  DynamicInfo info;
+  info.bits = ident[EI_CLASS] == ELFCLASS64 ? 64 : 32;
+  info.bigEndian = ident[EI_DATA] == ELFDATA2MSB;
+  reader.setEncoding(info.bigEndian);
+  info.type = static_cast<unsigned>(reader.number(16, 2));
+  info.machine = static_cast<unsigned>(reader.number(18, 2));
+  return info;
+}
+
+struct Layout {
+  std::vector<Segment> loads;
+  std::optional<Segment> dynamic;  // the first PT_DYNAMIC with file bytes
+};
+
+Layout layoutOf(const ByteSource& file, const Reader& reader, bool wide) {
+  const unsigned word = wide ? 8 : 4;
+  const std::uint64_t phoff = reader.number(wide ? 32 : 28, word);
+  const std::uint64_t phentsize = reader.number(wide ? 54 : 42, 2);
+  const std::uint64_t phnum = reader.number(wide ? 56 : 44, 2);
+  const std::uint64_t minimumEntry = wide ? 56 : 32;
+  Layout layout;
+  if (phnum == 0) return layout;
+  if (phentsize < minimumEntry || phnum > maximumProgramHeaders || phoff > file.size() ||
+      !reader.has(phoff, phentsize * phnum)) {
+    throw ElfError("its program headers lie beyond the end of the file");
+  }
+  for (std::uint64_t index = 0; index < phnum; ++index) {
+    const std::uint64_t at = phoff + index * phentsize;
+    const auto type = reader.number(at, 4);
+    const Segment segment{reader.number(at + (wide ? 8 : 4), word),
+                          reader.number(at + (wide ? 16 : 8), word),
+                          reader.number(at + (wide ? 32 : 16), word)};
+    if (type == PT_LOAD) layout.loads.push_back(segment);
+    if (type == PT_DYNAMIC && segment.fileSize > 0 && !layout.dynamic) layout.dynamic = segment;
+  }
+  return layout;
+}
+
+struct DynamicTags {
+  std::vector<std::uint64_t> needed;  // offsets into the string table
+  std::optional<std::uint64_t> strtab;
+  std::optional<std::uint64_t> strsz;
+  std::optional<std::uint64_t> soname;
+  std::optional<std::uint64_t> rpath;
+  std::optional<std::uint64_t> runpath;
+  bool nodeflib = false;
+};
+
+DynamicTags dynamicTags(const ByteSource& file, const Reader& reader, const Segment& dynamic,
+                        unsigned word) {
+  const std::uint64_t entrySize = 2ULL * word;
+  const std::uint64_t available =
+      reader.has(dynamic.offset, 0) ? std::min(dynamic.fileSize, file.size() - dynamic.offset) : 0;
+  const std::uint64_t entries = std::min(available / entrySize, maximumDynamicEntries);
+  DynamicTags tags;
+  for (std::uint64_t index = 0; index < entries; ++index) {
+    const std::uint64_t at = dynamic.offset + index * entrySize;
+    const std::uint64_t tag = reader.number(at, word);
+    const std::uint64_t value = reader.number(at + word, word);
+    if (tag == DT_NULL) break;
+    if (tag == DT_NEEDED) tags.needed.push_back(value);
+    if (tag == DT_STRTAB) tags.strtab = value;
+    if (tag == DT_STRSZ) tags.strsz = value;
+    if (tag == DT_SONAME) tags.soname = value;
+    if (tag == DT_RPATH) tags.rpath = value;
+    if (tag == DT_RUNPATH) tags.runpath = value;
+    if (tag == DT_FLAGS_1) tags.nodeflib = (value & DF_1_NODEFLIB) != 0;
+  }
+  return tags;
+}
 
 // The file offset of a virtual address, through the PT_LOAD that holds it
 // with file bytes; and where those bytes end.
@@ -239,7 +322,7 @@ class Resolver {
     }
   }
 
-  bool loadedAs(const std::string& name) const {
+  [[nodiscard]] bool loadedAs(const std::string& name) const {
     return std::any_of(tree_.objects.begin(), tree_.objects.end(), [&](const LoadedObject& o) {
       return o.neededAs == name || (o.info.soname && *o.info.soname == name);
     });
@@ -257,53 +340,65 @@ class Resolver {
     }
   }
 
+  // One search list: whether the name was found in one of its directories.
+  // `searched` counts the directories of this one lookup.
+  bool searchList(std::size_t index, const std::string& name, const std::string& list,
+                  std::size_t owner, const char* tag, std::size_t& searched) {
+    std::string how = tag;
+    how += " of ";
+    how += tree_.objects[owner].path;
+    for (const auto& entry : splitPath(list)) {
+      if (++searched > rules_.maximumSearchDirectories) return false;
+      if (entry.empty()) continue;
+      if (entry.front() != '/' && entry.front() != '$') {
+        std::string unseen = entry;
+        unseen += " (" + how + "): a relative directory, taken from the working directory";
+        tree_.notSeen.push_back(std::move(unseen));
+        continue;
+      }
+      const auto expanded = expand(entry, origins_[owner], lib_, platform_);
+      if (!expanded) continue;
+      std::string path =
+          expanded->fromOrigin ? expanded->directory : underRoot(rules_.root, expanded->directory);
+      path += "/";
+      path += name;
+      if (tryPath(index, name, lexicallyNormal(path), how)) return true;
+    }
+    return false;
+  }
+
+  // DT_RPATH of the needing object and of each above it, to the program.
+  bool searchRpaths(std::size_t index, const std::string& name, std::size_t& searched) {
+    for (std::size_t owner = index;; owner = tree_.objects[owner].parent) {
+      const std::optional<std::string> rpath = tree_.objects[owner].info.rpath;
+      if (rpath && searchList(index, name, *rpath, owner, "DT_RPATH", searched)) return true;
+      if (owner == 0) return false;
+    }
+  }
+
+  // The cache, then the default directories.
+  bool searchSystem(std::size_t index, const std::string& name) {
+    if (rules_.readCache) {
+      const auto cached = cachedPath(underRoot(rules_.root, rules_.cache), name, program_);
+      if (cached && tryPath(index, name, underRoot(rules_.root, *cached), "ld.so.cache")) {
+        return true;
+      }
+    }
+    return std::any_of(defaults_.begin(), defaults_.end(), [&](const std::string& directory) {
+      return tryPath(index, name, underRoot(rules_.root, directory + "/" + name),
+                     "default directory " + directory);
+    });
+  }
+
   void lookUp(std::size_t index, const std::string& name) {
     // Copied: each object found is added to the list.
     const DynamicInfo needing = tree_.objects[index].info;
     std::size_t searched = 0;
-    const auto searchList = [&](const std::string& list, std::size_t owner, const char* tag) {
-      for (const auto& entry : splitPath(list)) {
-        if (++searched > rules_.maximumSearchDirectories) return false;
-        if (entry.empty() || (entry.front() != '/' && entry.front() != '$')) {
-          if (!entry.empty()) {
-            tree_.notSeen.push_back(entry + " (" + tag + " of " + tree_.objects[owner].path +
-                                    "): a relative directory, taken from the working directory");
-          }
-          continue;
-        }
-        const auto expanded = expand(entry, origins_[owner], lib_, platform_);
-        if (!expanded) continue;
-        const std::string directory = expanded->fromOrigin
-                                          ? expanded->directory
-                                          : underRoot(rules_.root, expanded->directory);
-        if (tryPath(index, name, lexicallyNormal(directory + "/" + name),
-                    std::string(tag) + " of " + tree_.objects[owner].path)) {
-          return true;
-        }
-      }
-      return false;
-    };
-    if (!needing.runpath) {
-      for (std::size_t owner = index;; owner = tree_.objects[owner].parent) {
-        const std::optional<std::string> rpath = tree_.objects[owner].info.rpath;
-        if (rpath && searchList(*rpath, owner, "DT_RPATH")) return;
-        if (owner == 0) break;
-      }
-    }
-    if (needing.runpath && searchList(*needing.runpath, index, "DT_RUNPATH")) return;
-    if (!needing.nodeflib) {
-      if (rules_.readCache) {
-        const auto cached = cachedPath(underRoot(rules_.root, rules_.cache), name, program_);
-        if (cached && tryPath(index, name, underRoot(rules_.root, *cached), "ld.so.cache")) return;
-      }
-      for (const auto& directory : defaults_) {
-        if (tryPath(index, name, underRoot(rules_.root, directory + "/" + name),
-                    "default directory " + directory)) {
-          return;
-        }
-      }
-    }
-    tree_.missing.push_back({name, index});
+    const bool found = (!needing.runpath && searchRpaths(index, name, searched)) ||
+                       (needing.runpath &&
+                        searchList(index, name, *needing.runpath, index, "DT_RUNPATH", searched)) ||
+                       (!needing.nodeflib && searchSystem(index, name));
+    if (!found) tree_.missing.push_back({name, index});
   }
 
   bool tryPath(std::size_t index, const std::string& name, const std::string& path,
@@ -342,92 +437,21 @@ class Resolver {
 
 DynamicInfo readDynamicInfo(const ByteSource& file) {
   Reader reader(file);
-  char ident[EI_NIDENT] = {};
-  if (file.size() < EI_NIDENT) throw ElfError("not an ELF file");
-  file.read(0, ident, EI_NIDENT);
-  if (std::string_view(ident, 4) != ELFMAG) throw ElfError("not an ELF file");
-  DynamicInfo info;
-  if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
-    throw ElfError("of an unknown ELF class");
-  }
-  if (ident[EI_DATA] != ELFDATA2LSB && ident[EI_DATA] != ELFDATA2MSB) {
-    throw ElfError("of an unknown byte order");
-  }
-  info.bits = ident[EI_CLASS] == ELFCLASS64 ? 64 : 32;
-  info.bigEndian = ident[EI_DATA] == ELFDATA2MSB;
-  reader.setEncoding(info.bigEndian);
-  const bool wide = info.bits == 64;
-  const unsigned word = wide ? 8 : 4;
-  info.type = static_cast<unsigned>(reader.number(16, 2));
-  info.machine = static_cast<unsigned>(reader.number(18, 2));
-  const std::uint64_t phoff = reader.number(wide ? 32 : 28, word);
-  const std::uint64_t phentsize = reader.number(wide ? 54 : 42, 2);
-  const std::uint64_t phnum = reader.number(wide ? 56 : 44, 2);
-  const std::uint64_t minimumEntry = wide ? 56 : 32;
-  if (phnum == 0) return info;
-  if (phentsize < minimumEntry || phnum > maximumProgramHeaders ||
-      !reader.has(phoff, phentsize * phnum)) {
-    throw ElfError("its program headers lie beyond the end of the file");
-  }
-  std::vector<Segment> loads;
-  std::optional<Segment> dynamic;
-  for (std::uint64_t index = 0; index < phnum; ++index) {
-    const std::uint64_t at = phoff + index * phentsize;
-    const auto type = reader.number(at, 4);
-    const Segment segment{reader.number(at + (wide ? 8 : 4), word),
-                          reader.number(at + (wide ? 16 : 8), word),
-                          reader.number(at + (wide ? 32 : 16), word)};
-    if (type == PT_LOAD) loads.push_back(segment);
-    if (type == PT_DYNAMIC && segment.fileSize > 0 && !dynamic) dynamic = segment;
-  }
-  if (!dynamic) return info;
+  DynamicInfo info = identify(file, reader);
+  const Layout layout = layoutOf(file, reader, info.bits == 64);
+  if (!layout.dynamic) return info;
   info.hasDynamic = true;
-  const std::uint64_t entrySize = 2ULL * word;
-  const std::uint64_t available = reader.has(dynamic->offset, 0)
-                                      ? std::min(dynamic->fileSize, file.size() - dynamic->offset)
-                                      : 0;
-  const std::uint64_t entries = std::min(available / entrySize, maximumDynamicEntries);
-  std::vector<std::uint64_t> needed;
-  std::optional<std::uint64_t> strtab, strsz, soname, rpath, runpath;
-  for (std::uint64_t index = 0; index < entries; ++index) {
-    const std::uint64_t at = dynamic->offset + index * entrySize;
-    const std::uint64_t tag = reader.number(at, word);
-    const std::uint64_t value = reader.number(at + word, word);
-    if (tag == DT_NULL) break;
-    switch (tag) {
-      case DT_NEEDED:
-        needed.push_back(value);
-        break;
-      case DT_STRTAB:
-        strtab = value;
-        break;
-      case DT_STRSZ:
-        strsz = value;
-        break;
-      case DT_SONAME:
-        soname = value;
-        break;
-      case DT_RPATH:
-        rpath = value;
-        break;
-      case DT_RUNPATH:
-        runpath = value;
-        break;
-      case DT_FLAGS_1:
-        info.nodeflib = (value & DF_1_NODEFLIB) != 0;
-        break;
-      default:
-        break;
-    }
-  }
-  if (!strtab) {
-    if (needed.empty() && !soname && !rpath && !runpath) return info;
+  const DynamicTags tags = dynamicTags(file, reader, *layout.dynamic, info.bits == 64 ? 8 : 4);
+  info.nodeflib = tags.nodeflib;
+  if (!tags.strtab) {
+    if (tags.needed.empty() && !tags.soname && !tags.rpath && !tags.runpath) return info;
     throw ElfError("its dynamic segment has names but no DT_STRTAB");
   }
-  const auto table = fileOffset(loads, *strtab);
+  const auto table = fileOffset(layout.loads, *tags.strtab);
   if (!table) throw ElfError("its DT_STRTAB lies in no loaded bytes of the file");
-  const std::uint64_t tableEnd =
-      strsz && *strsz < table->second - table->first ? table->first + *strsz : table->second;
+  const std::uint64_t tableEnd = tags.strsz && *tags.strsz < table->second - table->first
+                                     ? table->first + *tags.strsz
+                                     : table->second;
   const auto stringAt = [&](std::uint64_t offset) {
     if (offset >= tableEnd - table->first) {
       throw ElfError("a name of its dynamic segment lies beyond its DT_STRTAB");
@@ -436,12 +460,14 @@ DynamicInfo readDynamicInfo(const ByteSource& file) {
     if (!text) throw ElfError("a name of its dynamic segment is not NUL-ended");
     return *text;
   };
-  for (const auto offset : needed) info.needed.push_back(stringAt(offset));
-  if (soname) info.soname = stringAt(*soname);
-  if (rpath) info.rpath = stringAt(*rpath);
-  if (runpath) info.runpath = stringAt(*runpath);
+  for (const auto offset : tags.needed) info.needed.push_back(stringAt(offset));
+  if (tags.soname) info.soname = stringAt(*tags.soname);
   // The loader ignores DT_RPATH beside DT_RUNPATH.
-  if (info.runpath) info.rpath.reset();
+  if (tags.runpath) {
+    info.runpath = stringAt(*tags.runpath);
+  } else if (tags.rpath) {
+    info.rpath = stringAt(*tags.rpath);
+  }
   return info;
 }
 
@@ -496,7 +522,7 @@ std::optional<std::string> cachedPath(const std::string& cacheFile, std::string_
       if (flags != static_cast<std::uint64_t>(wanted) || hwcap != 0) continue;
       const auto key = reader.text(reader.number(at + 4, 4), file.size());
       if (!key || *key != name) continue;
-      const auto value = reader.text(reader.number(at + 8, 4), file.size());
+      auto value = reader.text(reader.number(at + 8, 4), file.size());
       if (value && !value->empty() && value->front() == '/') return value;
     }
   } catch (const ElfError&) {
