@@ -452,6 +452,13 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
   }
+  if (decision.unknown == Decision::Unknown::debugModeNames) {
+    out.line(
+        "    to find out: ask who built it whether its parts were compiled with "
+        "-D_GLIBCXX_DEBUG (none that uses SambaArray may be), or install its debug symbols "
+        "and run this again: the DWARF of the units that call the library shows their layout");
+    return;
+  }
   if (decision.doubt == Doubt::dwarfNotCovering || decision.doubt == Doubt::holdsOnly ||
       decision.doubt == Doubt::unmarkedCalls) {
     out.line(
