@@ -305,11 +305,13 @@ class Resolver {
     for (const auto& name : needed) {
       if (loadedAs(name)) continue;
       if (tree_.objects.size() >= rules_.maximumObjects ||
-          tree_.objects[index].depth + 1 > rules_.maximumDepth) {
+          tree_.objects[index].depth + 1 > rules_.maximumDepth ||
+          ++lookups_ > rules_.maximumLookups) {
         if (!tree_.bounded) {
           tree_.notSeen.push_back("more than " + std::to_string(rules_.maximumObjects) +
-                                  " objects or " + std::to_string(rules_.maximumDepth) +
-                                  " levels: " + name + " and what follows not looked up");
+                                  " objects, " + std::to_string(rules_.maximumDepth) +
+                                  " levels or " + std::to_string(rules_.maximumLookups) +
+                                  " names: " + name + " and what follows not looked up");
         }
         tree_.bounded = true;
         return;
@@ -431,6 +433,7 @@ class Resolver {
   std::string platform_;
   std::vector<std::string> defaults_;
   std::vector<std::string> origins_;  // per object: $ORIGIN
+  std::size_t lookups_ = 0;
 };
 
 }  // namespace

@@ -72,6 +72,7 @@ struct LoadRules {
   std::size_t maximumObjects = 1024;
   std::size_t maximumDepth = 64;
   std::size_t maximumSearchDirectories = 256;  // per name looked up
+  std::size_t maximumLookups = 4096;           // names looked up, found or not
 };
 
 struct LoadedObject {

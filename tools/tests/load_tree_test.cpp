@@ -277,6 +277,14 @@ void checkBoundsAndReuse() {
   for (const auto& object : tree.objects) {
     expect(object.depth <= 4, object.path + " at depth " + std::to_string(object.depth));
   }
+  // Names found nowhere, more than are looked up.
+  std::vector<std::string> missing;
+  for (int name = 0; name < 100; ++name) missing.push_back("libmissing" + std::to_string(name));
+  LoadRules few = rulesInScratch();
+  few.maximumLookups = 10;
+  const LoadTree cut = resolveLoadTree(write("bin/missing", {missing}), few);
+  expect(cut.bounded && cut.missing.size() == 10,
+         "100 missing names, 10 looked up: " + std::to_string(cut.missing.size()));
 }
 
 void checkHostileFiles() {
