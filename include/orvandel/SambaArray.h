@@ -75,6 +75,14 @@
 #endif
 #endif
 
+// libstdc++'s debug mode makes std::list another class of another size
+// (std::__debug::list) under the same mangled names of SambaArray's members:
+// such a caller would link and load, then break the library's objects.
+#if defined(_GLIBCXX_DEBUG)
+#error \
+    "libOrvandel is built with libstdc++'s normal containers, and -D_GLIBCXX_DEBUG (libstdc++'s debug mode) gives std::list another layout: compile without -D_GLIBCXX_DEBUG; -D_GLIBCXX_ASSERTIONS keeps the layout and still checks."
+#endif
+
 /// @def ORVANDEL_API
 /// Marks the names that libOrvandel.so.0 exports: everything else in the
 /// library is hidden. Not meant for use by callers.
