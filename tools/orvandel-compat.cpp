@@ -112,6 +112,12 @@ class Checker {
           binding = &system;
         }
       }
+      // Past the load tree's bounds, a file not looked at may bind the
+      // program's calls or call the library itself: no exit 0.
+      if (process && process->tree.bounded && infoOf(decision.verdict).status == 0) {
+        decision.verdict = Verdict::cannotTell;
+        decision.unknown = Decision::Unknown::processNotSeen;
+      }
       if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary &&
           !(process && process->matters())) {
         return false;

@@ -267,6 +267,10 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
                  "mode (-D_GLIBCXX_DEBUG), which no flavour serves, but not sure: its debug-mode "
                  "units need not be the ones that call the library, and no DWARF shows the "
                  "layout of those that do";
+        case Decision::Unknown::processNotSeen:
+          return path + ": " + kind + uses +
+                 ", but the libraries its process loads were not all looked at (see \"not "
+                 "seen\"): cannot tell which flavour it needs";
         case Decision::Unknown::dataNotSearched:
           return path + ": " + kind + "uses none of the library's names, but " +
                  std::to_string(caller.runtimeLoading.bytesNotSearched >> 20) +
@@ -441,7 +445,10 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
         "-ffat-lto-objects");
     return;
   }
-  if (decision.unknown == Decision::Unknown::dataNotSearched) return;
+  if (decision.unknown == Decision::Unknown::dataNotSearched ||
+      decision.unknown == Decision::Unknown::processNotSeen) {
+    return;
+  }
   const std::string others = marksOf(caller.otherNames, true);
   out.line("    looked at: " + plural(caller.symbols, "symbol name") + " (" +
            (others.empty() ? std::string("none shows a std::string of either ABI")

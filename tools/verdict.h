@@ -187,6 +187,7 @@ struct Decision {
     ltoSlim,          // a slim -flto object, whose names are not read
     dataNotSearched,  // no use shown, but not all of its loaded data was searched
     debugModeNames,   // its names show libstdc++'s debug mode, DWARF does not show its layout
+    processNotSeen,   // served or unused as a file, but its load tree passed the bounds
   };
   Unknown unknown = Unknown::stringAbi;
   // It binds by no name, but loads the library at run time: its DWARF alone
