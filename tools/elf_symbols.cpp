@@ -143,6 +143,9 @@ constexpr std::size_t maximumComments = 8;
 constexpr std::size_t maximumNeeded = 4096;
 
 // The dynamic segment's entries that this reads.
+// e_machine 6, which elf.h no longer names: the kernel still takes it for i386.
+constexpr unsigned machine486 = 6;
+
 struct DynamicTags {
   std::optional<std::uint64_t> symbolTable, stringTable, stringSize, hash, gnuHash;
   std::optional<std::uint64_t> symbolEntrySize;
@@ -182,6 +185,12 @@ class Parser {
     kind.hasInterpreter = std::any_of(segments_.begin(), segments_.end(),
                                       [&](auto& s) { return image_.order(s.p_type) == PT_INTERP; });
     kind.debugFile = kind.type != ET_REL && isDebugFile();
+    // The kernel runs an i386 program marked EM_486; ld.so loads no shared
+    // object so marked.
+    if (kind.machine == machine486 && kind.bits == 32 && !kind.bigEndian &&
+        (kind.type == ET_EXEC || (kind.type == ET_DYN && kind.hasInterpreter))) {
+      kind.machine = EM_386;
+    }
     readSectionNames();
 
     if (visit_) readSymbols(kind);
@@ -248,8 +257,19 @@ class Parser {
   }
 
   // Every loaded section is empty, apart from notes: what objcopy
-  // --only-keep-debug leaves, the DWARF and symbols without the code.
+  // --only-keep-debug leaves, the DWARF and symbols without the code. The
+  // program headers decide first, as the loader reads them: that file keeps
+  // them with no bytes behind its interpreter's name, its dynamic segment
+  // and its code, and a file with bytes for any of these runs, whatever
+  // its section headers say.
   [[nodiscard]] bool isDebugFile() const {
+    for (const auto& segment : segments_) {
+      const auto type = image_.order(segment.p_type);
+      const bool code = type == PT_LOAD && (image_.order(segment.p_flags) & PF_X) != 0;
+      if ((type == PT_INTERP || type == PT_DYNAMIC || code) && image_.order(segment.p_filesz) > 0) {
+        return false;
+      }
+    }
     bool emptyLoaded = false;
     for (const auto& section : sections_) {
       if ((image_.order(section.sh_flags) & SHF_ALLOC) == 0) continue;
@@ -294,12 +314,14 @@ class Parser {
     };
     // A relocatable object has no dynamic symbols yet: its full table holds
     // the names it will ask the linker for. A debug file keeps only that one.
+    // The loader reads the dynamic symbols through the dynamic segment; the
+    // section header is read only without one, as nothing binds by it.
     if (kind.type != ET_REL && !kind.debugFile) {
       const auto dynamic = find(SHT_DYNSYM);
-      if (dynamic != sections_.end()) {
+      if (segmentOfType(PT_DYNAMIC) != nullptr) {
+        symbolsOfDynamicSegment(dynamic == sections_.end() ? nullptr : &*dynamic);
+      } else if (dynamic != sections_.end()) {
         symbolsOfSection(*dynamic, SymbolTable::dynamic);
-      } else {
-        symbolsOfDynamicSegment();
       }
     }
     const auto full = find(SHT_SYMTAB);
@@ -337,34 +359,43 @@ class Parser {
               sectionBytes(sections_[link], "the symbol table's string table"), which);
   }
 
+  // The last segment of the type, which is the one the loader keeps.
   [[nodiscard]] const Segment* segmentOfType(std::uint32_t type) const {
-    const auto found = std::find_if(segments_.begin(), segments_.end(),
+    const auto found = std::find_if(segments_.rbegin(), segments_.rend(),
                                     [&](auto& s) { return image_.order(s.p_type) == type; });
-    return found == segments_.end() ? nullptr : &*found;
+    return found == segments_.rend() ? nullptr : &*found;
   }
 
-  // The dynamic segment's entries up to DT_NULL; nullopt if there is none
-  // (a program linked statically).
+  // The dynamic segment's entries up to DT_NULL, where the loader reads
+  // them: at its address, to DT_NULL, whatever its file offset and size
+  // say (the zeros after a loaded segment's bytes end it). nullopt if there
+  // is none (a program linked statically).
   [[nodiscard]] std::optional<DynamicTags> readDynamicTags() const {
     const Segment* dynamic = segmentOfType(PT_DYNAMIC);
     if (dynamic == nullptr) return std::nullopt;
-    const std::uint64_t entries = image_.order(dynamic->p_filesz) / sizeof(Dynamic);
-    const std::string bytes = image_.bytes(image_.order(dynamic->p_offset),
-                                           entries * sizeof(Dynamic), "the dynamic segment");
+    const LoadedArea area = loadedArea(image_.order(dynamic->p_vaddr), "the dynamic segment");
+    const std::uint64_t entries = std::min(area.length, maximumTableSize) / sizeof(Dynamic);
+    constexpr std::uint64_t block = 256;
     DynamicTags tags;
-    for (std::uint64_t index = 0; index < entries; ++index) {
-      const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
-      const auto tag = image_.order(entry.d_tag);
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): every tag read here holds a number
-      const std::uint64_t value = image_.order(entry.d_un.d_val);
-      if (tag == DT_NULL) break;
-      if (tag == DT_SYMTAB) tags.symbolTable = value;
-      if (tag == DT_STRTAB) tags.stringTable = value;
-      if (tag == DT_STRSZ) tags.stringSize = value;
-      if (tag == DT_SYMENT) tags.symbolEntrySize = value;
-      if (tag == DT_HASH) tags.hash = value;
-      if (tag == DT_GNU_HASH) tags.gnuHash = value;
-      if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
+    for (std::uint64_t first = 0; first < entries; first += block) {
+      const std::uint64_t count = std::min(block, entries - first);
+      const std::string bytes = image_.bytes(area.offset + first * sizeof(Dynamic),
+                                             count * sizeof(Dynamic), "the dynamic segment");
+      for (std::uint64_t index = 0; index < count; ++index) {
+        const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
+        const auto tag = image_.order(entry.d_tag);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): every tag read here holds a
+        // number
+        const std::uint64_t value = image_.order(entry.d_un.d_val);
+        if (tag == DT_NULL) return tags;
+        if (tag == DT_SYMTAB) tags.symbolTable = value;
+        if (tag == DT_STRTAB) tags.stringTable = value;
+        if (tag == DT_STRSZ) tags.stringSize = value;
+        if (tag == DT_SYMENT) tags.symbolEntrySize = value;
+        if (tag == DT_HASH) tags.hash = value;
+        if (tag == DT_GNU_HASH) tags.gnuHash = value;
+        if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
+      }
     }
     return tags;
   }
@@ -392,10 +423,12 @@ class Parser {
     return needed;
   }
 
-  // Without section headers: the tables that the dynamic segment points to,
-  // sized by the hash table, since nothing else gives the symbol count.
-  // Each table ends where its segment does, whatever the file's size.
-  void symbolsOfDynamicSegment() const {
+  // The tables that the dynamic segment points to, sized by the hash table
+  // the loader looks names up in, or by a section header of the same
+  // table, whichever holds more: a header shrunk to fewer symbols hides
+  // none of them. Each table ends where its segment does, whatever the
+  // file's size.
+  void symbolsOfDynamicSegment(const Section* section) const {
     const auto tags = readDynamicTags();
     if (!tags) return;  // linked statically: nothing dynamic
     if (!tags->symbolTable) throw corrupt("the dynamic segment lacks DT_SYMTAB");
@@ -415,8 +448,18 @@ class Parser {
       const LoadedArea hash = loadedArea(*tags->hash, "DT_HASH");
       if (hash.length < 8) throw corrupt("the hash table goes beyond the end of its segment");
       count = image_.word(hash.offset + 4, "the hash table");  // nchain
-    } else {
-      throw corrupt("no section headers and no hash table: the symbol count is unknown");
+    }
+    const bool sameTable = section != nullptr && typeOf(*section) != SHT_NOBITS &&
+                           image_.order(section->sh_addr) == *tags->symbolTable &&
+                           image_.order(section->sh_entsize) == entrySize;
+    if (sameTable) {
+      count = std::max<std::uint64_t>(
+          count, std::min(image_.order(section->sh_size) / entrySize, countLimit));
+    }
+    if (!tags->gnuHash && !tags->hash && !sameTable) {
+      throw corrupt(
+          "no hash table and no section header of the dynamic symbols: "
+          "the symbol count is unknown");
     }
     if (count > countLimit) {
       throw corrupt(std::to_string(count) + " dynamic symbols of " + std::to_string(entrySize) +
@@ -865,10 +908,12 @@ ElfSymbols readDynamicSymbols(std::string_view file) {
   const MemoryBytes bytes(file);
   std::vector<DynamicSymbol> tables[2];
   ElfSymbols result;
-  result.kind = readElf(bytes, [&](const ElfSymbol& symbol) {
-                  tables[symbol.table == SymbolTable::full ? 1 : 0].push_back(
-                      {std::string(symbol.name), symbol.defined});
-                }).kind;
+  ElfContents contents = readElf(bytes, [&](const ElfSymbol& symbol) {
+    tables[symbol.table == SymbolTable::full ? 1 : 0].push_back(
+        {std::string(symbol.name), symbol.defined});
+  });
+  result.kind = contents.kind;
+  result.needed = std::move(contents.needed);
   result.symbols = std::move(tables[result.kind.type == ET_REL ? 1 : 0]);
   return result;
 }

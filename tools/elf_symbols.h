@@ -173,6 +173,7 @@ struct ElfSymbols {
   // The global and weak symbols of the dynamic symbol table in table order
   // (of a relocatable object, which has none, of its full table).
   std::vector<DynamicSymbol> symbols;
+  std::vector<std::string> needed;  // DT_NEEDED, in order
 };
 
 // The e_type of an ELF file (ET_EXEC, ET_DYN, ET_REL, ET_CORE, ...), from

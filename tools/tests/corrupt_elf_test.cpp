@@ -42,13 +42,14 @@ enum class Outcome {
   // exit 3: no symbols, and no dynamic segment to tell the names in its
   // string table from texts of its data: it may load the library by name
   namesAsTexts,
-  otherMachine,  // exit 1: same symbols, relabelled as an ARM object
+  otherMachine,  // exit 1: same symbols, relabelled for a machine that cannot load it
 };
 
 struct Case {
   std::string name;
   std::function<void(std::string&)> corrupt;
   Outcome outcome;
+  bool sameNeeded = false;  // and the same DT_NEEDED as the original
 };
 
 bool sameSymbols(const ElfSymbols& left, const ElfSymbols& right) {
@@ -197,6 +198,12 @@ std::vector<Case> casesFor(const std::string& original) {
   const auto sectionSize = offsetof(Section, sh_size);
   const auto sectionOffset = offsetof(Section, sh_offset);
   const auto dynamicSegment = layout.segmentField(layout.dynamicSegment, 0);
+  const auto withoutDynamic = [dynamicSegment](const std::function<void(std::string&)>& change) {
+    return [=](std::string& bytes) {
+      change(bytes);
+      put(bytes, dynamicSegment + offsetof(Segment, p_type), std::uint32_t{PT_NULL});
+    };
+  };
 
   return {
       // Cut short inside each structure in turn.
@@ -249,30 +256,31 @@ std::vector<Case> casesFor(const std::string& original) {
        Outcome::sameSymbols},
       // The symbol table's section header.
       {"symbols-link-beyond", sectionField(layout.symbolTable, link, std::uint32_t{0xffff}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-link-to-itself", sectionField(layout.symbolTable, link, layout.symbolTable),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-link-to-null-section", sectionField(layout.symbolTable, link, std::uint32_t{0}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-offset-beyond", sectionField(layout.symbolTable, sectionOffset, huge),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-size-beyond",
        sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)), Outcome::refused},
       {"symbols-size-ragged",
        sectionField(layout.symbolTable, sectionSize, static_cast<Address>(symbols.sh_size + 1)),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-entry-size-zero",
        sectionField(layout.symbolTable, offsetof(Section, sh_entsize), Address{0}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-not-marked-as-such",
        sectionField(layout.symbolTable, offsetof(Section, sh_type), std::uint32_t{SHT_PROGBITS}),
        Outcome::sameSymbols},
       {"strings-offset-beyond", sectionField(layout.strings, sectionOffset, huge),
-       Outcome::refused},
-      {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge), Outcome::refused},
+       Outcome::sameSymbols},
+      {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge),
+       Outcome::sameSymbols},
       {"strings-without-bytes",
        sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       // A table larger than the reader takes into memory, though inside
       // the file: refused, not read.
       {"strings-larger-than-a-table",
@@ -282,11 +290,11 @@ std::vector<Case> casesFor(const std::string& original) {
          bytes.resize(std::max<std::uint64_t>(bytes.size(), start + size));
          put(bytes, field, size);
        },
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"strings-end-inside-a-name",
        sectionField(layout.strings, sectionSize,
                     static_cast<Address>(static_cast<Address>(globalName) + 1)),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbol-name-beyond-strings",
        [name = layout.symbolField(layout.globalSymbol, offsetof(Symbol, st_name)),
         beyond = static_cast<std::uint32_t>(strings.sh_size + 100)](std::string& bytes) {
@@ -335,7 +343,7 @@ std::vector<Case> casesFor(const std::string& original) {
          noSections(bytes);
          put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(size));
        },
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"no-sections-not-dynamic",
        [=](std::string& bytes) {
          noSections(bytes);
@@ -348,6 +356,63 @@ std::vector<Case> casesFor(const std::string& original) {
          put(bytes, offsetof(Header, e_phnum), std::uint16_t{PN_XNUM});
        },
        Outcome::refused},
+      {"no-sections-dynamic-not-loaded",
+       [=](std::string& bytes) {
+         noSections(bytes);
+         put(bytes, dynamicSegment + offsetof(Segment, p_vaddr), huge);
+       },
+       Outcome::refused},
+      // Without a dynamic segment, the section headers are all the dynamic
+      // symbols are read by: lies in them are refused.
+      {"no-dynamic-segment-symbols-link-beyond",
+       withoutDynamic(sectionField(layout.symbolTable, link, std::uint32_t{0xffff})),
+       Outcome::refused},
+      {"no-dynamic-segment-symbols-offset-beyond",
+       withoutDynamic(sectionField(layout.symbolTable, sectionOffset, huge)), Outcome::refused},
+      {"no-dynamic-segment-symbols-size-ragged",
+       withoutDynamic(sectionField(layout.symbolTable, sectionSize,
+                                   static_cast<Address>(symbols.sh_size + 1))),
+       Outcome::refused},
+      {"no-dynamic-segment-strings-without-bytes",
+       withoutDynamic(
+           sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS})),
+       Outcome::refused},
+      // The loader's view: what the dynamic segment holds, however the
+      // section headers or the segment's own size lie about it.
+      {"dynamic-symbols-header-shrunk-to-one",
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(sizeof(Symbol))),
+       Outcome::sameSymbols, true},
+      {"dynamic-segment-size-one-entry",
+       [=](std::string& bytes) {
+         put(bytes, dynamicSegment + offsetof(Segment, p_filesz),
+             static_cast<decltype(Segment::p_filesz)>(sizeof(Dynamic)));
+       },
+       Outcome::sameSymbols, true},
+      {"dynamic-segment-offset-elsewhere",
+       [=](std::string& bytes) {
+         put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(0));
+       },
+       Outcome::sameSymbols, true},
+      // Loaded sections typed as without bytes, as in a separate debug
+      // file, over a file whose code and dynamic segment have them.
+      {"loaded-sections-typed-without-bytes",
+       [types =
+            [&] {
+              std::vector<std::uint64_t> offsets;
+              for (unsigned index = 0; index < layout.sections.size(); ++index) {
+                const auto& section = layout.sections[index];
+                if ((section.sh_flags & SHF_ALLOC) == 0 || section.sh_type == SHT_NOTE) continue;
+                offsets.push_back(layout.sectionField(index, offsetof(Section, sh_type)));
+              }
+              return offsets;
+            }()](std::string& bytes) {
+         for (const auto type : types) put(bytes, type, std::uint32_t{SHT_NOBITS});
+       },
+       Outcome::sameSymbols, true},
+      // ld.so loads no shared object marked EM_486, though the kernel runs
+      // a program so marked.
+      {"machine-486", headerField(offsetof(Header, e_machine), std::uint16_t{6}),
+       Outcome::otherMachine},
   };
 }
 
@@ -675,8 +740,12 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
     case Outcome::sameSymbols:
     case Outcome::otherMachine:
       if (!read || !sameSymbols(*read, expected)) fail(name + "not read as the original");
-      if (read && row.outcome == Outcome::otherMachine && read->kind.machine != EM_ARM) {
-        fail(name + "not read as an ARM object");
+      if (read && row.sameNeeded && read->needed != expected.needed) {
+        fail(name + "DT_NEEDED not read as the original's");
+      }
+      if (read && row.outcome == Outcome::otherMachine &&
+          read->kind.machine != get<std::uint16_t>(bytes, EI_NIDENT + 2)) {
+        fail(name + "not read as of the machine it is marked for");
       }
       break;
     case Outcome::noSymbols:
