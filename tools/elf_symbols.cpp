@@ -77,6 +77,7 @@ class Image {
       throw ElfError(what + " holds " + std::to_string(length) + " bytes, more than the " +
                      std::to_string(maximumTableSize >> 20) + " MiB this reads of one table");
     }
+    spend(length);
     std::string result(length, '\0');
     source_.read(offset, result.data(), result.size());
     return result;
@@ -85,6 +86,7 @@ class Image {
   template <class Record>
   [[nodiscard]] Record record(std::uint64_t offset, const std::string& what) const {
     require(offset, sizeof(Record), what);
+    spend(sizeof(Record));
     Record value{};
     std::array<char, sizeof(Record)> raw{};
     source_.read(offset, raw.data(), raw.size());
@@ -109,8 +111,21 @@ class Image {
   }
 
  private:
+  // Each range is read once, so that a real file costs about its size; a
+  // file whose headers make its tables overlap many times is refused at
+  // this bound, not read on.
+  void spend(std::uint64_t length) const {
+    const std::uint64_t budget = maximumReadsPerByte * size() + maximumReadsBeyondSize;
+    if (length > budget - std::min(budget, bytesRead_)) {
+      throw ElfError("its headers would have more than " + std::to_string(maximumReadsPerByte) +
+                     " times its size read: tables that overlap over and over");
+    }
+    bytesRead_ += length;
+  }
+
   const ByteSource& source_;
   bool swap_;
+  mutable std::uint64_t bytesRead_ = 0;
 };
 
 template <class Record>
@@ -150,6 +165,75 @@ struct DynamicTags {
   std::optional<std::uint64_t> symbolTable, stringTable, stringSize, hash, gnuHash;
   std::optional<std::uint64_t> symbolEntrySize;
   std::vector<std::uint64_t> needed;  // offsets into the string table
+};
+
+// A range of the file's bytes.
+struct Area {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  [[nodiscard]] std::uint64_t end() const { return offset + size; }
+};
+
+// The ranges that together cover what `areas` cover, in file order, none
+// overlapping another. Each area lies in the file, so its end does not wrap.
+std::vector<Area> merged(std::vector<Area> areas) {
+  std::sort(areas.begin(), areas.end(),
+            [](const Area& left, const Area& right) { return left.offset < right.offset; });
+  std::vector<Area> result;
+  for (const auto& area : areas) {
+    if (area.size == 0) continue;
+    if (!result.empty() && area.offset < result.back().end()) {
+      result.back().size = std::max(result.back().end(), area.end()) - result.back().offset;
+    } else {
+      result.push_back(area);
+    }
+  }
+  return result;
+}
+
+// The bytes of merged ranges, each read once, handed out by the areas
+// they cover, with a mark per byte of whether it was visited.
+class ReadOnce {
+ public:
+  ReadOnce(const Image& image, const std::vector<Area>& ranges, const std::string& what) {
+    for (const auto& range : ranges) {
+      parts_.push_back({range.offset, image.bytes(range.offset, range.size, what),
+                        std::vector<bool>(range.size)});
+    }
+  }
+
+  // The bytes of an area inside one of the ranges.
+  [[nodiscard]] std::string_view at(const Area& area) const {
+    const Part& part = partOf(area.offset);
+    return std::string_view(part.bytes).substr(area.offset - part.offset, area.size);
+  }
+
+  // Whether the byte at `offset`, inside one of the ranges, was not visited
+  // before; it is from now on.
+  bool firstVisit(std::uint64_t offset) {
+    Part& part =
+        const_cast<Part&>(partOf(offset));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    auto mark = part.visited[offset - part.offset];
+    if (mark) return false;
+    mark = true;
+    return true;
+  }
+
+ private:
+  struct Part {
+    std::uint64_t offset;
+    std::string bytes;
+    std::vector<bool> visited;
+  };
+
+  [[nodiscard]] const Part& partOf(std::uint64_t offset) const {
+    auto part = std::upper_bound(
+        parts_.begin(), parts_.end(), offset,
+        [](std::uint64_t value, const Part& candidate) { return value < candidate.offset; });
+    return *--part;  // the range that starts at or before the offset
+  }
+
+  std::vector<Part> parts_;
 };
 
 template <class Elf>
@@ -370,7 +454,12 @@ class Parser {
   // them: at its address, to DT_NULL, whatever its file offset and size
   // say (the zeros after a loaded segment's bytes end it). nullopt if there
   // is none (a program linked statically).
-  [[nodiscard]] std::optional<DynamicTags> readDynamicTags() const {
+  [[nodiscard]] const std::optional<DynamicTags>& readDynamicTags() const {
+    if (!dynamicTags_) dynamicTags_.emplace(dynamicTagsOfSegment());
+    return *dynamicTags_;
+  }
+
+  [[nodiscard]] std::optional<DynamicTags> dynamicTagsOfSegment() const {
     const Segment* dynamic = segmentOfType(PT_DYNAMIC);
     if (dynamic == nullptr) return std::nullopt;
     const LoadedArea area = loadedArea(image_.order(dynamic->p_vaddr), "the dynamic segment");
@@ -400,7 +489,13 @@ class Parser {
     return tags;
   }
 
-  [[nodiscard]] std::string dynamicStrings(const DynamicTags& tags) const {
+  // Read once: the names of DT_NEEDED and of the symbols share it.
+  [[nodiscard]] const std::string& dynamicStrings(const DynamicTags& tags) const {
+    if (!dynamicStrings_) dynamicStrings_.emplace(dynamicStringsOfSegment(tags));
+    return *dynamicStrings_;
+  }
+
+  [[nodiscard]] std::string dynamicStringsOfSegment(const DynamicTags& tags) const {
     if (!tags.stringTable || !tags.stringSize) {
       throw corrupt("the dynamic segment lacks DT_STRTAB or DT_STRSZ");
     }
@@ -413,9 +508,9 @@ class Parser {
   }
 
   [[nodiscard]] std::vector<std::string> readNeeded() const {
-    const auto tags = readDynamicTags();
+    const auto& tags = readDynamicTags();
     if (!tags || tags->needed.empty()) return {};
-    const std::string strings = dynamicStrings(*tags);
+    const std::string& strings = dynamicStrings(*tags);
     std::vector<std::string> needed;
     for (const auto offset : tags->needed) {
       needed.emplace_back(nameAt(strings, offset, "a DT_NEEDED name"));
@@ -429,10 +524,10 @@ class Parser {
   // none of them. Each table ends where its segment does, whatever the
   // file's size.
   void symbolsOfDynamicSegment(const Section* section) const {
-    const auto tags = readDynamicTags();
+    const auto& tags = readDynamicTags();
     if (!tags) return;  // linked statically: nothing dynamic
     if (!tags->symbolTable) throw corrupt("the dynamic segment lacks DT_SYMTAB");
-    const std::string strings = dynamicStrings(*tags);
+    const std::string& strings = dynamicStrings(*tags);
     const std::uint64_t entrySize = tags->symbolEntrySize.value_or(sizeof(Symbol));
     if (entrySize < sizeof(Symbol)) {
       throw corrupt("dynamic symbols of " + std::to_string(entrySize) +
@@ -578,35 +673,46 @@ class Parser {
     }
   }
 
-  // NT_GNU_BUILD_ID from the note sections or, without section headers, the
-  // note segments.
+  // NT_GNU_BUILD_ID from the note sections and the note segments, searched
+  // until found. The bytes under them are read once, however many headers
+  // claim them; a note is parsed once, from the longest area that reaches
+  // it, as any shorter one holds no note it does not.
   [[nodiscard]] std::string readBuildId() const {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
+    std::vector<Area> areas;
     for (const auto& section : sections_) {
       if (typeOf(section) == SHT_NOTE) {
-        areas.emplace_back(image_.order(section.sh_offset), image_.order(section.sh_size));
+        areas.push_back({image_.order(section.sh_offset), image_.order(section.sh_size)});
       }
     }
-    if (sections_.empty()) {
-      for (const auto& segment : segments_) {
-        if (image_.order(segment.p_type) == PT_NOTE) {
-          areas.emplace_back(image_.order(segment.p_offset), image_.order(segment.p_filesz));
-        }
+    for (const auto& segment : segments_) {
+      if (image_.order(segment.p_type) == PT_NOTE) {
+        areas.push_back({image_.order(segment.p_offset), image_.order(segment.p_filesz)});
       }
     }
-    for (const auto& [offset, size] : areas) {
-      if (size > maximumNotesSize || !image_.contains(offset, size)) continue;
-      const std::string notes = image_.bytes(offset, size, "a note section");
-      std::string id = buildIdIn(notes);
+    areas.erase(std::remove_if(areas.begin(), areas.end(),
+                               [&](const Area& area) {
+                                 return area.size == 0 || area.size > maximumNotesSize ||
+                                        !image_.contains(area.offset, area.size);
+                               }),
+                areas.end());
+    ReadOnce bytes(image_, merged(areas), "a note section");
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const Area& left, const Area& right) { return left.end() > right.end(); });
+    for (const auto& area : areas) {
+      std::string id = buildIdIn(area, bytes);
       if (!id.empty()) return id;
     }
     return {};
   }
 
-  [[nodiscard]] std::string buildIdIn(std::string_view notes) const {
+  // A note parsed before ends the search, as the notes from there on have
+  // been searched.
+  [[nodiscard]] std::string buildIdIn(const Area& area, ReadOnce& bytes) const {
+    const std::string_view notes = bytes.at(area);
     const auto aligned = [](std::uint64_t length) { return (length + 3) & ~std::uint64_t{3}; };
     std::uint64_t at = 0;
     while (notes.size() - at >= 12) {
+      if (!bytes.firstVisit(area.offset + at)) return {};
       const std::uint64_t nameSize = image_.order(recordIn<std::uint32_t>(notes, at));
       const std::uint64_t descSize = image_.order(recordIn<std::uint32_t>(notes, at + 4));
       const std::uint32_t type = image_.order(recordIn<std::uint32_t>(notes, at + 8));
@@ -631,22 +737,28 @@ class Parser {
     return {};
   }
 
-  // .comment, and the sizes of the DWARF sections, by name.
+  // .comment, and the sizes of the DWARF sections, by name. The bytes of
+  // .comment are read once, however many headers claim them.
   void readNamedSections(ElfContents& result) const {
+    std::vector<Area> comments;
     for (const auto& section : sections_) {
       const std::string_view name = sectionName(section);
       const std::uint64_t offset = image_.order(section.sh_offset);
       const std::uint64_t size = image_.order(section.sh_size);
       if (typeOf(section) == SHT_NOBITS || !image_.contains(offset, size)) continue;
       result.ltoSections |= startsWith(name, ".gnu.lto_");
-      if (name == ".comment" && size <= maximumCommentSize) {
-        addComments(image_.bytes(offset, size, ".comment"), result);
+      if (name == ".comment") {
+        if (size <= maximumCommentSize) comments.push_back({offset, size});
         continue;
       }
       const std::uint64_t bytes = debugSectionSize(section, name);
       if (bytes == 0) continue;
       result.debugBytes += std::min(bytes, ~std::uint64_t{0} - result.debugBytes);
       if (name == ".debug_info" || name == ".zdebug_info") result.hasDebugInfo = true;
+    }
+    for (const auto& area : merged(comments)) {
+      if (result.comments.size() >= maximumComments) break;
+      addComments(image_.bytes(area.offset, area.size, ".comment"), result);
     }
   }
 
@@ -695,7 +807,7 @@ class Parser {
     }
     std::optional<std::pair<std::uint64_t, std::uint64_t>> strings;
     try {
-      const auto tags = readDynamicTags();
+      const auto& tags = readDynamicTags();
       if (tags && tags->stringTable && tags->stringSize) {
         strings.emplace(loadedArea(*tags->stringTable, "DT_STRTAB").offset, *tags->stringSize);
       }
@@ -727,7 +839,9 @@ class Parser {
     for (const auto word : words_) longest = std::max(longest, word.size());
     constexpr std::uint64_t block = std::uint64_t{1} << 20;
     std::uint64_t budget = maximumDataBytes;
-    for (const auto& [offset, size] : loadedDataAreas()) {
+    std::vector<Area> areas;
+    for (const auto& [offset, size] : loadedDataAreas()) areas.push_back({offset, size});
+    for (const auto& [offset, size] : merged(areas)) {
       const std::uint64_t searched = std::min(size, budget);
       result.dataBytesNotSearched += size - searched;
       budget -= searched;
@@ -797,6 +911,8 @@ class Parser {
   std::vector<Section> sections_;
   std::vector<Segment> segments_;
   std::string sectionNames_;
+  mutable std::optional<std::optional<DynamicTags>> dynamicTags_;
+  mutable std::optional<std::string> dynamicStrings_;
 };
 
 std::string machineName(unsigned machine) {

@@ -194,4 +194,10 @@ constexpr std::uint64_t maximumDataBytes = std::uint64_t{256} << 20;
 constexpr std::size_t maximumDataText = 256;
 constexpr std::size_t maximumDataTexts = 16;
 
+// Of one file, at most this many times its size and this much more are
+// read: each range once, so a real file takes about its size. A file whose
+// headers claim the same bytes over and over is refused there.
+constexpr std::uint64_t maximumReadsPerByte = 4;
+constexpr std::uint64_t maximumReadsBeyondSize = std::uint64_t{1} << 20;
+
 #endif  // ORVANDEL_TOOLS_ELF_SYMBOLS_H

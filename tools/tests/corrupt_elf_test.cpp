@@ -692,6 +692,99 @@ void checkDataTexts() {
          "data beyond the bound: " + std::to_string(file.bytesRead()) + " bytes read");
 }
 
+// Many section headers over the same bytes, as a file may claim them:
+// 16,000 note sections over one MiB that holds no build-id, with the real
+// build-id's note section after them; 16,000 .comment sections over 64
+// KiB; 16,000 loaded data sections over one MiB. Each range is read once,
+// the build-id is found, and the bytes read stay in proportion to the
+// file's size. Held by the bytes read, not by time.
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+void checkWorkInProportion(const std::string& original) {
+  const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
+  const std::string expectedId = readElf(MemoryBytes(original), {}).buildId;
+  constexpr std::uint64_t copies = 16000;
+  constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  const auto sectionNamed = [&](std::uint32_t type, std::uint64_t flags) {
+    for (const auto& section : layout.sections) {
+      if (section.sh_type == type && (section.sh_flags & (flags | SHF_EXECINSTR)) == flags) {
+        return section;
+      }
+    }
+    throw std::logic_error("the fixture has no section of type " + std::to_string(type));
+  };
+  const Section buildIdNote = sectionNamed(SHT_NOTE, 0);
+  Section comment{};
+  for (const auto& section : layout.sections) {
+    if (section.sh_type == SHT_PROGBITS && (section.sh_flags & SHF_ALLOC) == 0 &&
+        (section.sh_flags & SHF_STRINGS) != 0) {
+      comment = section;  // .comment: the one string section not loaded
+    }
+  }
+  const Section data = sectionNamed(SHT_PROGBITS, SHF_ALLOC);
+  // The original's sections, its notes retyped, then the copies over
+  // `region`, then the build-id note again.
+  const auto craft = [&](const Section& model, const std::string& region, std::uint64_t step) {
+    std::string bytes = original;
+    bytes.resize((bytes.size() + 7) & ~std::size_t{7});
+    const std::uint64_t regionOffset = bytes.size();
+    bytes += region;
+    std::vector<Section> table = layout.sections;
+    for (auto& section : table) {
+      if (section.sh_type == SHT_NOTE) section.sh_type = SHT_PROGBITS;
+    }
+    for (std::uint64_t index = 0; index < copies; ++index) {
+      Section copy = model;
+      const std::uint64_t skip = (index * step) % 4096;
+      copy.sh_offset = static_cast<decltype(copy.sh_offset)>(regionOffset + skip);
+      copy.sh_size = static_cast<decltype(copy.sh_size)>(region.size() - skip);
+      table.push_back(copy);
+    }
+    table.push_back(buildIdNote);
+    Header header = layout.header;
+    header.e_shoff = static_cast<decltype(header.e_shoff)>(bytes.size());
+    header.e_shnum = static_cast<decltype(header.e_shnum)>(table.size());
+    for (const auto& section : table) {
+      bytes.append(reinterpret_cast<const char*>(&section), sizeof(Section));  // NOLINT
+    }
+    put(bytes, 0, header);
+    // The note segment names the build-id too: only the sections may lead to it.
+    for (unsigned index = 0; index < layout.segments.size(); ++index) {
+      if (layout.segments[index].p_type == PT_NOTE) {
+        put(bytes, layout.segmentField(index, offsetof(Segment, p_type)), std::uint32_t{PT_NULL});
+      }
+    }
+    return bytes;
+  };
+  std::string comments;
+  while (comments.size() < 64 * 1024 - 32) {
+    comments += "GCC: (crafted) " + std::to_string(comments.size()) + '\0';
+  }
+  const struct {
+    const char* name;
+    Section model;
+    std::string region;
+    std::uint64_t step;
+  } rows[] = {
+      {"note sections over one MiB", buildIdNote, std::string(mebibyte, '\0'), 4},
+      {"note sections over one MiB, all alike", buildIdNote, std::string(mebibyte, '\0'), 0},
+      {".comment sections over 64 KiB", comment, comments, 0},
+      {"loaded data sections over one MiB", data, std::string(mebibyte, 'x'), 4},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes = craft(row.model, row.region, row.step);
+    const PaddedBytes file(bytes, bytes.size(), {});
+    const ElfContents contents = readElf(
+        file, [](const ElfSymbol&) {}, words);
+    std::cout << row.name << ": " << file.bytesRead() << " bytes read of " << bytes.size() << '\n';
+    expect(file.bytesRead() <= 2 * bytes.size(),
+           std::string(row.name) + ": " + std::to_string(file.bytesRead()) +
+               " bytes read, more than twice the file's " + std::to_string(bytes.size()));
+    expect(contents.buildId == expectedId,
+           std::string(row.name) + ": build-id " + contents.buildId + ", not " + expectedId);
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -846,6 +939,11 @@ int run(int argc, char** argv) {
     checkWalkBounds<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
   }
   std::cout << cases.size() << " corruptions of " << caller << " checked\n";
+  if (original[EI_CLASS] == ELFCLASS64) {
+    checkWorkInProportion<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original);
+  } else {
+    checkWorkInProportion<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
+  }
 
   checkDataTexts();
   for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
