@@ -944,7 +944,9 @@ int openForReading(const std::string& path) {
 
 }  // namespace
 
-OpenFile::OpenFile(const std::string& path) : descriptor_(openForReading(path)) {
+OpenFile::OpenFile(const std::string& path) : OpenFile(openForReading(path)) {}
+
+OpenFile::OpenFile(int descriptor) : descriptor_(descriptor) {
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) {
     const int error = errno;

@@ -66,6 +66,8 @@ class MemoryBytes final : public ByteSource {
 class OpenFile final : public ByteSource {
  public:
   explicit OpenFile(const std::string& path);
+  // Takes over a descriptor open for reading, and closes it.
+  explicit OpenFile(int descriptor);
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   OpenFile(OpenFile&&) = delete;
