@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -165,6 +166,8 @@ struct DynamicTags {
   std::optional<std::uint64_t> symbolTable, stringTable, stringSize, hash, gnuHash;
   std::optional<std::uint64_t> symbolEntrySize;
   std::vector<std::uint64_t> needed;  // offsets into the string table
+  // The relocation tables: DT_REL, DT_RELA and DT_JMPREL with their sizes.
+  std::optional<std::uint64_t> rel, relSize, rela, relaSize, plt, pltSize, pltType;
 };
 
 // A range of the file's bytes.
@@ -484,6 +487,13 @@ class Parser {
         if (tag == DT_HASH) tags.hash = value;
         if (tag == DT_GNU_HASH) tags.gnuHash = value;
         if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
+        if (tag == DT_REL) tags.rel = value;
+        if (tag == DT_RELSZ) tags.relSize = value;
+        if (tag == DT_RELA) tags.rela = value;
+        if (tag == DT_RELASZ) tags.relaSize = value;
+        if (tag == DT_JMPREL) tags.plt = value;
+        if (tag == DT_PLTRELSZ) tags.pltSize = value;
+        if (tag == DT_PLTREL) tags.pltType = value;
       }
     }
     return tags;
@@ -544,17 +554,19 @@ class Parser {
       if (hash.length < 8) throw corrupt("the hash table goes beyond the end of its segment");
       count = image_.word(hash.offset + 4, "the hash table");  // nchain
     }
+    // The loader binds every symbol a relocation names, counted or not.
+    count = std::max(count, symbolsRelocated(*tags));
     const bool sameTable = section != nullptr && typeOf(*section) != SHT_NOBITS &&
                            image_.order(section->sh_addr) == *tags->symbolTable &&
                            image_.order(section->sh_entsize) == entrySize;
-    if (sameTable) {
+    if (!tags->gnuHash && !tags->hash) {
+      if (!sameTable) {
+        throw corrupt(
+            "no hash table and no section header of the dynamic symbols: "
+            "the symbol count is unknown");
+      }
       count = std::max<std::uint64_t>(
           count, std::min(image_.order(section->sh_size) / entrySize, countLimit));
-    }
-    if (!tags->gnuHash && !tags->hash && !sameTable) {
-      throw corrupt(
-          "no hash table and no section header of the dynamic symbols: "
-          "the symbol count is unknown");
     }
     if (count > countLimit) {
       throw corrupt(std::to_string(count) + " dynamic symbols of " + std::to_string(entrySize) +
@@ -563,6 +575,37 @@ class Parser {
                     std::to_string(maximumTableSize >> 20) + " MiB holds");
     }
     symbolsAt(symbols.offset, count, entrySize, strings, SymbolTable::dynamic);
+  }
+
+  // One past the highest symbol index that the dynamic relocations name.
+  // Each table ends where its segment does.
+  [[nodiscard]] std::uint64_t symbolsRelocated(const DynamicTags& tags) const {
+    using Rel = std::conditional_t<Elf::bits == 32, Elf32_Rel, Elf64_Rel>;
+    using Rela = std::conditional_t<Elf::bits == 32, Elf32_Rela, Elf64_Rela>;
+    std::uint64_t count = 0;
+    const auto scan = [&](std::optional<std::uint64_t> address, std::optional<std::uint64_t> size,
+                          std::uint64_t entrySize, const std::string& what) {
+      if (!address || !size || *size == 0) return;
+      const LoadedArea area = loadedArea(*address, what);
+      const std::uint64_t entries = std::min(*size, area.length) / entrySize;
+      constexpr std::uint64_t block = 4096;
+      for (std::uint64_t first = 0; first < entries; first += block) {
+        const std::uint64_t length = std::min(block, entries - first);
+        const std::string bytes =
+            image_.bytes(area.offset + first * entrySize, length * entrySize, what);
+        for (std::uint64_t index = 0; index < length; ++index) {
+          const auto info = image_.order(recordIn<Rel>(bytes, index * entrySize).r_info);
+          const std::uint64_t symbol = Elf::bits == 32 ? ELF32_R_SYM(info) : ELF64_R_SYM(info);
+          count = std::max(count, symbol + 1);
+        }
+      }
+    };
+    scan(tags.rel, tags.relSize, sizeof(Rel), "DT_REL");
+    scan(tags.rela, tags.relaSize, sizeof(Rela), "DT_RELA");
+    scan(tags.plt, tags.pltSize,
+         tags.pltType == std::optional<std::uint64_t>(DT_RELA) ? sizeof(Rela) : sizeof(Rel),
+         "DT_JMPREL");
+    return count;
   }
 
   // Where a loaded address is in the file: its offset, and the bytes from

@@ -42,7 +42,8 @@ enum class Outcome {
   // exit 3: no symbols, and no dynamic segment to tell the names in its
   // string table from texts of its data: it may load the library by name
   namesAsTexts,
-  otherMachine,  // exit 1: same symbols, relabelled for a machine that cannot load it
+  otherMachine,   // exit 1: same symbols, relabelled for a machine that cannot load it
+  sameUndefined,  // exit 0: of the symbols, the same undefined ones (those it binds)
 };
 
 struct Case {
@@ -51,6 +52,14 @@ struct Case {
   Outcome outcome;
   bool sameNeeded = false;  // and the same DT_NEEDED as the original
 };
+
+std::vector<std::string> undefinedOf(const ElfSymbols& symbols) {
+  std::vector<std::string> names;
+  for (const auto& symbol : symbols.symbols) {
+    if (!symbol.defined) names.push_back(symbol.name);
+  }
+  return names;
+}
 
 bool sameSymbols(const ElfSymbols& left, const ElfSymbols& right) {
   if (left.symbols.size() != right.symbols.size()) return false;
@@ -264,7 +273,8 @@ std::vector<Case> casesFor(const std::string& original) {
       {"symbols-offset-beyond", sectionField(layout.symbolTable, sectionOffset, huge),
        Outcome::sameSymbols},
       {"symbols-size-beyond",
-       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)), Outcome::refused},
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)),
+       Outcome::sameSymbols},
       {"symbols-size-ragged",
        sectionField(layout.symbolTable, sectionSize, static_cast<Address>(symbols.sh_size + 1)),
        Outcome::sameSymbols},
@@ -393,6 +403,24 @@ std::vector<Case> casesFor(const std::string& original) {
          put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(0));
        },
        Outcome::sameSymbols, true},
+      // A hash table that counts one symbol, and a header of one: the
+      // symbols the relocations name are still bound, and read.
+      {"dynamic-symbols-counted-as-one",
+       [shrink =
+            sectionField(layout.symbolTable, sectionSize, static_cast<Address>(sizeof(Symbol))),
+        gnuHash = layout.dynamicEntry(original, DT_GNU_HASH),
+        hash =
+            [&] {
+              for (const auto& section : layout.sections) {
+                if (section.sh_type == SHT_HASH) return std::uint64_t{section.sh_offset};
+              }
+              throw std::logic_error("the fixture has no hash table");
+            }()](std::string& bytes) {
+         shrink(bytes);
+         put(bytes, gnuHash, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
+         put(bytes, hash + 4, std::uint32_t{1});
+       },
+       Outcome::sameUndefined, true},
       // Loaded sections typed as without bytes, as in a separate debug
       // file, over a file whose code and dynamic segment have them.
       {"loaded-sections-typed-without-bytes",
@@ -839,6 +867,11 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
       if (read && row.outcome == Outcome::otherMachine &&
           read->kind.machine != get<std::uint16_t>(bytes, EI_NIDENT + 2)) {
         fail(name + "not read as of the machine it is marked for");
+      }
+      break;
+    case Outcome::sameUndefined:
+      if (!read || undefinedOf(*read) != undefinedOf(expected)) {
+        fail(name + "not read with the original's undefined symbols");
       }
       break;
     case Outcome::noSymbols:
