@@ -168,6 +168,23 @@ struct DynamicTags {
   std::vector<std::uint64_t> needed;  // offsets into the string table
   // The relocation tables: DT_REL, DT_RELA and DT_JMPREL with their sizes.
   std::optional<std::uint64_t> rel, relSize, rela, relaSize, plt, pltSize, pltType;
+
+  void note(std::int64_t tag, std::uint64_t value) {
+    if (tag == DT_SYMTAB) symbolTable = value;
+    if (tag == DT_STRTAB) stringTable = value;
+    if (tag == DT_STRSZ) stringSize = value;
+    if (tag == DT_SYMENT) symbolEntrySize = value;
+    if (tag == DT_HASH) hash = value;
+    if (tag == DT_GNU_HASH) gnuHash = value;
+    if (tag == DT_NEEDED && needed.size() < maximumNeeded) needed.push_back(value);
+    if (tag == DT_REL) rel = value;
+    if (tag == DT_RELSZ) relSize = value;
+    if (tag == DT_RELA) rela = value;
+    if (tag == DT_RELASZ) relaSize = value;
+    if (tag == DT_JMPREL) plt = value;
+    if (tag == DT_PLTRELSZ) pltSize = value;
+    if (tag == DT_PLTREL) pltType = value;
+  }
 };
 
 // A range of the file's bytes.
@@ -208,7 +225,8 @@ class ReadOnce {
   // The bytes of an area inside one of the ranges.
   [[nodiscard]] std::string_view at(const Area& area) const {
     const Part& part = partOf(area.offset);
-    return std::string_view(part.bytes).substr(area.offset - part.offset, area.size);
+    const std::string_view bytes = part.bytes;
+    return bytes.substr(area.offset - part.offset, area.size);
   }
 
   // Whether the byte at `offset`, inside one of the ranges, was not visited
@@ -476,24 +494,10 @@ class Parser {
       for (std::uint64_t index = 0; index < count; ++index) {
         const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
         const auto tag = image_.order(entry.d_tag);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): every tag read here holds a
-        // number
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): these tags hold numbers
         const std::uint64_t value = image_.order(entry.d_un.d_val);
         if (tag == DT_NULL) return tags;
-        if (tag == DT_SYMTAB) tags.symbolTable = value;
-        if (tag == DT_STRTAB) tags.stringTable = value;
-        if (tag == DT_STRSZ) tags.stringSize = value;
-        if (tag == DT_SYMENT) tags.symbolEntrySize = value;
-        if (tag == DT_HASH) tags.hash = value;
-        if (tag == DT_GNU_HASH) tags.gnuHash = value;
-        if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
-        if (tag == DT_REL) tags.rel = value;
-        if (tag == DT_RELSZ) tags.relSize = value;
-        if (tag == DT_RELA) tags.rela = value;
-        if (tag == DT_RELASZ) tags.relaSize = value;
-        if (tag == DT_JMPREL) tags.plt = value;
-        if (tag == DT_PLTRELSZ) tags.pltSize = value;
-        if (tag == DT_PLTREL) tags.pltType = value;
+        tags.note(static_cast<std::int64_t>(tag), value);
       }
     }
     return tags;

@@ -129,6 +129,13 @@ struct Layout {
     for (unsigned index = 0; index < segments.size(); ++index) {
       if (segments[index].p_type == PT_DYNAMIC) dynamicSegment = index;
     }
+    for (unsigned index = 0; index < sections.size(); ++index) {
+      const auto& section = sections[index];
+      if (section.sh_type == SHT_HASH) hashTable = section.sh_offset;
+      if ((section.sh_flags & SHF_ALLOC) != 0 && section.sh_type != SHT_NOTE) {
+        loadedTypes.push_back(sectionField(index, offsetof(Section, sh_type)));
+      }
+    }
   }
 
   [[nodiscard]] std::uint64_t sectionField(unsigned index, std::size_t field) const {
@@ -155,7 +162,9 @@ struct Layout {
   std::vector<Segment> segments;
   unsigned symbolTable = 0, strings = 0, gnuHash = 0, dynamicSegment = 0;
   std::vector<std::uint64_t> globalSymbols;
-  std::uint64_t globalSymbol = 0;  // the first global symbol with a name of 2 bytes or more
+  std::uint64_t globalSymbol = 0;          // the first global symbol with a name of 2 bytes or more
+  std::uint64_t hashTable = 0;             // the offset of the DT_HASH table
+  std::vector<std::uint64_t> loadedTypes;  // sh_type of each loaded section but the notes
 };
 
 template <class Header, class Section, class Segment, class Symbol, class Dynamic>
@@ -409,13 +418,7 @@ std::vector<Case> casesFor(const std::string& original) {
        [shrink =
             sectionField(layout.symbolTable, sectionSize, static_cast<Address>(sizeof(Symbol))),
         gnuHash = layout.dynamicEntry(original, DT_GNU_HASH),
-        hash =
-            [&] {
-              for (const auto& section : layout.sections) {
-                if (section.sh_type == SHT_HASH) return std::uint64_t{section.sh_offset};
-              }
-              throw std::logic_error("the fixture has no hash table");
-            }()](std::string& bytes) {
+        hash = layout.hashTable](std::string& bytes) {
          shrink(bytes);
          put(bytes, gnuHash, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
          put(bytes, hash + 4, std::uint32_t{1});
@@ -424,16 +427,7 @@ std::vector<Case> casesFor(const std::string& original) {
       // Loaded sections typed as without bytes, as in a separate debug
       // file, over a file whose code and dynamic segment have them.
       {"loaded-sections-typed-without-bytes",
-       [types =
-            [&] {
-              std::vector<std::uint64_t> offsets;
-              for (unsigned index = 0; index < layout.sections.size(); ++index) {
-                const auto& section = layout.sections[index];
-                if ((section.sh_flags & SHF_ALLOC) == 0 || section.sh_type == SHT_NOTE) continue;
-                offsets.push_back(layout.sectionField(index, offsetof(Section, sh_type)));
-              }
-              return offsets;
-            }()](std::string& bytes) {
+       [types = layout.loadedTypes](std::string& bytes) {
          for (const auto type : types) put(bytes, type, std::uint32_t{SHT_NOBITS});
        },
        Outcome::sameSymbols, true},
@@ -720,6 +714,46 @@ void checkDataTexts() {
          "data beyond the bound: " + std::to_string(file.bytesRead()) + " bytes read");
 }
 
+// The original's sections, its notes retyped, then copies of `model` over
+// `region` (each `step` bytes further in, modulo 4 KiB), then the build-id's
+// note section again; the note segment made no note.
+template <class Layout, class Section>
+std::string withOverlappingSections(const std::string& original, const Layout& layout,
+                                    const Section& buildIdNote, const Section& model,
+                                    const std::string& region, std::uint64_t step) {
+  constexpr std::uint64_t copies = 16000;
+  std::string bytes = original;
+  bytes.resize((bytes.size() + 7) & ~std::size_t{7});
+  const std::uint64_t regionOffset = bytes.size();
+  bytes += region;
+  std::vector<Section> table = layout.sections;
+  for (auto& section : table) {
+    if (section.sh_type == SHT_NOTE) section.sh_type = SHT_PROGBITS;
+  }
+  for (std::uint64_t index = 0; index < copies; ++index) {
+    Section copy = model;
+    const std::uint64_t skip = (index * step) % 4096;
+    copy.sh_offset = static_cast<decltype(copy.sh_offset)>(regionOffset + skip);
+    copy.sh_size = static_cast<decltype(copy.sh_size)>(region.size() - skip);
+    table.push_back(copy);
+  }
+  table.push_back(buildIdNote);
+  auto header = layout.header;
+  header.e_shoff = static_cast<decltype(header.e_shoff)>(bytes.size());
+  header.e_shnum = static_cast<decltype(header.e_shnum)>(table.size());
+  std::string headers(table.size() * sizeof(Section), '\0');
+  std::memcpy(headers.data(), table.data(), headers.size());
+  bytes += headers;
+  put(bytes, 0, header);
+  // The note segment names the build-id too: only the sections may lead to it.
+  for (unsigned index = 0; index < layout.segments.size(); ++index) {
+    if (layout.segments[index].p_type == PT_NOTE) {
+      put(bytes, layout.segmentField(index, 0), std::uint32_t{PT_NULL});  // p_type
+    }
+  }
+  return bytes;
+}
+
 // Many section headers over the same bytes, as a file may claim them:
 // 16,000 note sections over one MiB that holds no build-id, with the real
 // build-id's note section after them; 16,000 .comment sections over 64
@@ -730,7 +764,6 @@ template <class Header, class Section, class Segment, class Symbol, class Dynami
 void checkWorkInProportion(const std::string& original) {
   const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
   const std::string expectedId = readElf(MemoryBytes(original), {}).buildId;
-  constexpr std::uint64_t copies = 16000;
   constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
   const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
   const auto sectionNamed = [&](std::uint32_t type, std::uint64_t flags) {
@@ -750,49 +783,15 @@ void checkWorkInProportion(const std::string& original) {
     }
   }
   const Section data = sectionNamed(SHT_PROGBITS, SHF_ALLOC);
-  // The original's sections, its notes retyped, then the copies over
-  // `region`, then the build-id note again.
-  const auto craft = [&](const Section& model, const std::string& region, std::uint64_t step) {
-    std::string bytes = original;
-    bytes.resize((bytes.size() + 7) & ~std::size_t{7});
-    const std::uint64_t regionOffset = bytes.size();
-    bytes += region;
-    std::vector<Section> table = layout.sections;
-    for (auto& section : table) {
-      if (section.sh_type == SHT_NOTE) section.sh_type = SHT_PROGBITS;
-    }
-    for (std::uint64_t index = 0; index < copies; ++index) {
-      Section copy = model;
-      const std::uint64_t skip = (index * step) % 4096;
-      copy.sh_offset = static_cast<decltype(copy.sh_offset)>(regionOffset + skip);
-      copy.sh_size = static_cast<decltype(copy.sh_size)>(region.size() - skip);
-      table.push_back(copy);
-    }
-    table.push_back(buildIdNote);
-    Header header = layout.header;
-    header.e_shoff = static_cast<decltype(header.e_shoff)>(bytes.size());
-    header.e_shnum = static_cast<decltype(header.e_shnum)>(table.size());
-    for (const auto& section : table) {
-      bytes.append(reinterpret_cast<const char*>(&section), sizeof(Section));  // NOLINT
-    }
-    put(bytes, 0, header);
-    // The note segment names the build-id too: only the sections may lead to it.
-    for (unsigned index = 0; index < layout.segments.size(); ++index) {
-      if (layout.segments[index].p_type == PT_NOTE) {
-        put(bytes, layout.segmentField(index, offsetof(Segment, p_type)), std::uint32_t{PT_NULL});
-      }
-    }
-    return bytes;
-  };
   std::string comments;
   while (comments.size() < 64 * 1024 - 32) {
     comments += "GCC: (crafted) " + std::to_string(comments.size()) + '\0';
   }
   const struct {
-    const char* name;
-    Section model;
+    const char* name = nullptr;
+    Section model{};
     std::string region;
-    std::uint64_t step;
+    std::uint64_t step = 0;
   } rows[] = {
       {"note sections over one MiB", buildIdNote, std::string(mebibyte, '\0'), 4},
       {"note sections over one MiB, all alike", buildIdNote, std::string(mebibyte, '\0'), 0},
@@ -800,7 +799,8 @@ void checkWorkInProportion(const std::string& original) {
       {"loaded data sections over one MiB", data, std::string(mebibyte, 'x'), 4},
   };
   for (const auto& row : rows) {
-    const std::string bytes = craft(row.model, row.region, row.step);
+    const std::string bytes =
+        withOverlappingSections(original, layout, buildIdNote, row.model, row.region, row.step);
     const PaddedBytes file(bytes, bytes.size(), {});
     const ElfContents contents = readElf(
         file, [](const ElfSymbol&) {}, words);
@@ -847,11 +847,8 @@ int runCommand(const std::string& command, const std::string& library, const std
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void checkCase(const Case& row, const std::string& original, const ElfSymbols& expected,
-               const std::string& command, const std::string& library,
-               const std::filesystem::path& scratch) {
-  std::string bytes = original;
-  row.corrupt(bytes);
+// The corrupted bytes, read in this process, as the row expects.
+void checkRead(const Case& row, const std::string& bytes, const ElfSymbols& expected) {
   const auto read = tryRead(bytes);
   const std::string name = row.name + ": ";
   switch (row.outcome) {
@@ -879,6 +876,15 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
       if (!read || !read->symbols.empty()) fail(name + "not read as a file without symbols");
       break;
   }
+}
+
+void checkCase(const Case& row, const std::string& original, const ElfSymbols& expected,
+               const std::string& command, const std::string& library,
+               const std::filesystem::path& scratch) {
+  std::string bytes = original;
+  row.corrupt(bytes);
+  checkRead(row, bytes, expected);
+  const std::string name = row.name + ": ";
 
   const std::string file = (scratch / row.name).string();
   std::ofstream(file, std::ios::binary) << bytes;
