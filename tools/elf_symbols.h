@@ -88,12 +88,13 @@ class OpenFile final : public ByteSource {
 struct ElfKind {
   int bits = 0;                 // 32 or 64 (ELFCLASS32, ELFCLASS64)
   bool bigEndian = false;       // ELFDATA2MSB
-  unsigned machine = 0;         // e_machine: EM_386, EM_X86_64, ...
+  unsigned machine = 0;         // e_machine: EM_386 (also for a program marked EM_486), ...
   unsigned type = 0;            // e_type: ET_EXEC, ET_DYN or ET_REL
   bool hasInterpreter = false;  // PT_INTERP: a program, even when position-independent
   // A separate debug file (objcopy --only-keep-debug, a -dbgsym package):
   // its loaded sections have no bytes, only the symbol table, notes and
-  // DWARF of the program it was split from.
+  // DWARF of the program it was split from; and neither its interpreter's
+  // name, its dynamic segment nor its code has bytes.
   bool debugFile = false;
 
   // Whether code of one kind can be loaded into a process of the other.
@@ -111,7 +112,7 @@ std::string describeTarget(const ElfKind& kind);
 std::string describe(const ElfKind& kind);
 
 enum class SymbolTable {
-  dynamic,  // .dynsym, or the table the dynamic segment points to
+  dynamic,  // the table the dynamic segment points to, or without one .dynsym
   full,     // .symtab: a relocatable object's, or what stripping left
 };
 
@@ -149,10 +150,14 @@ struct ElfContents {
 
 // Reads the file's header, dynamic segment, notes and section names and,
 // unless `visit` is empty, hands it each global and weak symbol of its
-// dynamic symbol table (from the section headers, or else through the
-// dynamic segment and hash table) and of its full symbol table. Throws
-// ElfError if the bytes are not a whole ELF executable, shared object or
-// relocatable object, or a table is larger than maximumTableSize.
+// dynamic symbol table and of its full symbol table. The dynamic symbols
+// and DT_NEEDED are read as the loader reads them: through the dynamic
+// segment, as many symbols as the hash table counts and the relocations
+// name (a section header only where there is no dynamic segment, or no
+// hash table). Throws ElfError if the bytes are not a whole ELF executable,
+// shared object or relocatable object, a table is larger than
+// maximumTableSize, or more than maximumReadsPerByte times the file's size
+// would be read.
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
 
 // readElf, and also the texts of the file's loaded data that hold any of
