@@ -81,8 +81,11 @@ std::vector<Registration> registrations(Shapes shapes, bool smallest) {
       }
       return {{{"typed", "bytes", "pattern"}, first(rows)}};
     }
-    case Shapes::kStrip:
-      return {{{"bytes", "blanks"}, first(product({{12, 64}, {0, 2}}))}};
+    case Shapes::kStrip: {
+      Rows rows = product({{12, 64}, {0, 2}});
+      rows.push_back({12, 6});  // blanks only
+      return {{{"bytes", "blanks"}, first(rows)}};
+    }
   }
   return {};
 }

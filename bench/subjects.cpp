@@ -91,8 +91,10 @@ std::string removeCharsText(long length, long patternBytes, bool dense) {
   return text;
 }
 
-// `blanks` blanks at each end of letters with one blank inside, `length` in all.
+// `blanks` blanks at each end of letters with one blank inside, `length` in all;
+// blanks only where those at the ends fill it.
 std::string stripText(long length, long blanks) {
+  if (2 * blanks >= length) return std::string(static_cast<std::size_t>(length), ' ');
   std::string text = listText(1, length - 2 * blanks).substr(1);
   text[text.size() / 2] = ' ';
   return std::string(static_cast<std::size_t>(blanks), ' ') + text +

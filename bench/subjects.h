@@ -50,7 +50,7 @@ enum class Shapes {
   kElements,          // elements (1 to 4096) of 8 bytes; typed: as kList
   kRemoveChars,       // text bytes (64 to 32768) x pattern bytes (1 or 2)
   kTypedRemoveChars,  // a typed setting (as kList) x pattern bytes (1 or 2)
-  kStrip,             // text bytes (12 or 64) x blanks at each end (0 or 2)
+  kStrip,             // text bytes (12 or 64) x blanks at each end (0 or 2), and 12 blanks
 };
 
 struct Subject {

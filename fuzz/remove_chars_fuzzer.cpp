@@ -1,5 +1,6 @@
 // removeChars: the fuzz input is the pattern, a NUL, then the text. Without a
-// NUL the whole input is the text and the pattern is empty.
+// NUL the whole input is the text and the pattern is empty. The text is also
+// edited with a pattern that points into it.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool touched = fuzz::buffer(edited) != before;
   fuzz::require(list.toString() == listBefore, "removeChars changed the object");
   fuzz::require(text == textBytes, "removeChars changed another string's text");
+  // The pattern inside the text, from a place the input's first byte picks:
+  // matched as it was at the call, whatever the erasures move.
+  if (!text.empty()) {
+    std::string inside(text.data(), text.size());  // a buffer of its own
+    const char* const at = inside.c_str() + data[0] % text.size();
+    const std::string asGiven(at);
+    std::string expectedInside = text;
+    if (!asGiven.empty()) reference::removeChars(expectedInside, asGiven.c_str());
+    list.removeChars(inside, at);
+    fuzz::require(inside == expectedInside, "removeChars with the pattern inside the text differs");
+  }
   if (pattern.empty()) {
     fuzz::require(edited == text, "the empty pattern changed the text");
     fuzz::require(!touched, "the empty pattern touched the text");

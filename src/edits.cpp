@@ -9,9 +9,20 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "orvandel/SambaArray.h"
 #include "text.h"
+
+namespace {
+
+// Blanks only: clear() moves nothing, and the copy-on-write string drops a
+// shared buffer rather than copy it, so that this cannot fail. Out of line,
+// so that the other texts' calls do not set up for clear()'s release of a
+// shared buffer.
+[[gnu::noinline]] void clearBlanks(std::string& text) { text.clear(); }
+
+}  // namespace
 
 void strip(std::string& text) {
   const std::string& given = text;
@@ -22,6 +33,10 @@ void strip(std::string& text) {
   const auto keepFrom = static_cast<std::size_t>(first - data);
   const auto kept = static_cast<std::size_t>(last - first);
   if (kept == given.size()) return;
+  if (kept == 0) {
+    clearBlanks(text);
+    return;
+  }
   // Non-const operator[], not data(): it is the only step that may allocate
   // (unsharing a shared buffer) and it may throw, before any byte has moved.
   // Then one move and the new length, which shortens and allocates nothing.
@@ -86,43 +101,82 @@ struct Longer : TwoBytes {
   }
 };
 
-constexpr std::size_t kBlock = 8;
+// The rule is the plain model's (tests/support/reference_model.h,
+// reference::removeChars): erase the first byte of a match, then search again
+// from the same place. It is done here in one pass, the kept bytes moved
+// down behind the scan; matching reads only bytes at or after the scan, which
+// the move has not overwritten yet, so every match is one of the text as
+// given. Two speeds, because neither alone is good on every text
+// (bench/README.md, removeChars): sparse, from match to match with memchr and
+// memmove; dense, place by place in blocks without a branch, once matches
+// come close together, until two blocks in a row hold none.
 
-// One block of places from `in`: each byte stored at `out` and `out`
-// advanced unless a match begins there, without a branch. Returns `out`.
+// The rule at one place: its byte stored at `out`, and `out` advanced unless
+// a match begins there, with no branch. Returns `out`.
+template <class Matcher>
+char* erasePlace(char* out, const char* in, const Matcher& matcher) {
+  const unsigned key = Matcher::key(in);
+  const bool match = matcher.matches(key, in);
+  *out = static_cast<char>(key);
+  return out + (match ? 0 : 1);
+}
+
+// Places the dense path takes at once: a pair of blocks that erases nothing
+// ends it.
+constexpr std::size_t kBlock = 8;
+// Two matches in a row this close to the one before make a run dense: there
+// a block's stores cost less than memchr's call and a move.
+constexpr std::size_t kNear = 8;
+// Runs shorter than this are moved in line: memmove's call costs more.
+constexpr std::size_t kShortMove = 8;
+
 template <class Matcher>
 char* eraseBlock(char* out, const char* in, const Matcher& matcher) {
+// Unrolled whole (8 is kBlock): no loop test between the places.
 #pragma GCC unroll 8
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    const unsigned key = Matcher::key(in + i);
-    const bool match = matcher.matches(key, in + i);
-    *out = static_cast<char>(key);
-    out += match ? 0 : 1;
-  }
+  for (std::size_t i = 0; i < kBlock; ++i) out = erasePlace(out, in + i, matcher);
   return out;
 }
 
-// memmove for runs of a block or more; shorter ones cost less in line.
 void moveDown(char* to, const char* from, std::size_t bytes) {
-  if (bytes >= kBlock) {
+  if (bytes >= kShortMove) {
     std::memmove(to, from, bytes);
     return;
   }
   for (std::size_t i = 0; i < bytes; ++i) to[i] = from[i];
 }
 
+// The dense path from data[scan] on, data[0, write) kept: pairs of blocks
+// while each pair erases something. Returns true when that reached `stop`,
+// the last places then going by blocks and one at a time; false, with
+// `write` and `scan` after the pair that held none, to go on sparse.
+// scan + 2 * kBlock cannot wrap: scan is within a text of at most max_size()
+// bytes, far below SIZE_MAX.
+template <class Matcher>
+bool eraseDenseRun(char* data, std::size_t stop, std::size_t& write, std::size_t& scan,
+                   const Matcher& matcher) {
+  bool erased = true;
+  for (; erased && scan + 2 * kBlock <= stop; scan += 2 * kBlock) {
+    char* const out = eraseBlock(data + write, data + scan, matcher);
+    const auto end =
+        static_cast<std::size_t>(eraseBlock(out, data + scan + kBlock, matcher) - data);
+    erased = end != write + 2 * kBlock;
+    write = end;
+  }
+  if (!erased) return false;
+  for (; scan + kBlock <= stop; scan += kBlock) {
+    write = static_cast<std::size_t>(eraseBlock(data + write, data + scan, matcher) - data);
+  }
+  for (; scan < stop; ++scan) {
+    write = static_cast<std::size_t>(erasePlace(data + write, data + scan, matcher) - data);
+  }
+  return true;
+}
+
 // Erases the first byte of every match that begins in data[0, stop), the
-// first of them at `first`; returns the kept length. Kept bytes move down in
-// one pass; matching only reads bytes at or after the scan position, which
-// the move has not overwritten yet. That is exactly what erasing one byte
-// and searching again from the same place finds, without its quadratic cost.
-//
-// Two speeds, because neither alone is good on every text (bench/README.md,
-// removeChars): from match to match with memchr and memmove while matches
-// are far apart, and once two in a row follow within a block of the one
-// before, blocks (eraseBlock), two at a time, until two hold none; when that
-// reaches the end, the last places go by blocks and one at a time. The
-// matcher is a copy: the bytes stored cannot alias it.
+// first of them at `first`; returns the kept length. The sparse path, and
+// the switch to the dense one. The matcher is a copy: the bytes stored cannot
+// alias it.
 template <class Matcher>
 std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::size_t first,
                          const Matcher matcher) {
@@ -135,33 +189,14 @@ std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::
     const auto at = static_cast<std::size_t>(found - data);
     moveDown(data + write, data + scan, at - scan);
     write += at - scan;
-    const bool near = at - scan < kBlock;
+    const bool near = at - scan < kNear;
     scan = at + 1;
     if (!near || !wasNear) {
       wasNear = near;
       continue;
     }
+    if (eraseDenseRun(data, stop, write, scan, matcher)) break;
     wasNear = false;
-    bool erased = true;
-    for (; erased && scan + 2 * kBlock <= stop; scan += 2 * kBlock) {
-      char* const out = eraseBlock(data + write, data + scan, matcher);
-      const auto end =
-          static_cast<std::size_t>(eraseBlock(out, data + scan + kBlock, matcher) - data);
-      erased = end != write + 2 * kBlock;
-      write = end;
-    }
-    if (!erased) continue;
-    // Dense up to the last places: they go the same way.
-    for (; scan + kBlock <= stop; scan += kBlock) {
-      write = static_cast<std::size_t>(eraseBlock(data + write, data + scan, matcher) - data);
-    }
-    for (; scan < stop; ++scan) {
-      const unsigned key = Matcher::key(data + scan);
-      const bool match = matcher.matches(key, data + scan);
-      data[write] = static_cast<char>(key);
-      write += match ? 0 : 1;
-    }
-    break;
   }
   moveDown(data + write, data + scan, length - scan);
   return write + length - scan;
@@ -181,6 +216,39 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
   // here, leaving the text as it was; the noexcept data() could not.
   char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
   text.erase(eraseMatches(data, given.size(), stop, first, matcher));
+}
+
+// A pattern may point into the text itself, whose bytes the erasures move:
+// a longer pattern's matcher then compares with a copy of its rest, made
+// before any byte moves. Up to this many bytes the copy is on the stack; a
+// longer one is the one allocation that removeChars makes with the C++11
+// string. One and two byte patterns are held in the matcher's own key.
+constexpr std::size_t kRestOnStack = 64;
+
+bool pointsInto(const std::string& text, const char* place) {
+  const std::less<> before;
+  return !before(place, text.data()) && before(place, text.data() + text.size());
+}
+
+// Patterns of three bytes and more. Out of line, so that the shorter ones'
+// calls do not set up its frame and the stack protector's check of its
+// buffer.
+[[gnu::noinline]] void eraseLonger(std::string& text, std::size_t stop, const TwoBytes two,
+                                   const char* pattern, std::size_t restLength) {
+  if (!pointsInto(text, pattern)) {
+    eraseIn(text, stop, Longer{two, pattern + 2, restLength});
+    return;
+  }
+  char onStack[kRestOnStack];
+  std::string onHeap;
+  const char* rest = onStack;
+  if (restLength <= kRestOnStack) {
+    std::memcpy(onStack, pattern + 2, restLength);
+  } else {
+    onHeap.assign(pattern + 2, restLength);
+    rest = onHeap.data();
+  }
+  eraseIn(text, stop, Longer{two, rest, restLength});
 }
 
 }  // namespace
@@ -204,6 +272,6 @@ void SambaArray::removeChars(std::string& text, const char* pattern) {
   if (patternLength == 2) {
     eraseIn(text, stop, two);
   } else {
-    eraseIn(text, stop, Longer{two, pattern + 2, patternLength - 2});
+    eraseLonger(text, stop, two, pattern, patternLength - 2);
   }
 }

@@ -19,6 +19,8 @@ int SambaArray::chkEmpty() { return elementList.empty() ? 1 : 0; }
 
 // Constant time with the C++11 list, which keeps its length; the legacy
 // flavour's list keeps none and walks (its layout is fixed by its callers).
+// The int cannot overflow where the library ships: on i386 each node takes
+// at least 16 bytes, so a list holds fewer than 2^28 elements.
 int SambaArray::size() { return static_cast<int>(elementList.size()); }
 
 // The parameter is already the caller's copy: moving it in leaves the node as

@@ -34,8 +34,9 @@ void appendFields(std::list<std::string>& elements, const char* text, std::size_
 // The C string is parsed where it lies: no copy of the whole text is made.
 // If an allocation fails, elementList is a fully built member, so leaving the
 // constructor destroys it and releases what was appended.
+// The empty text, the usual one, is told by its first byte: no strlen.
 SambaArray::SambaArray(const char* text) {
-  if (text != nullptr) appendFields(elementList, text, std::strlen(text));
+  if (text != nullptr && text[0] != '\0') appendFields(elementList, text, std::strlen(text));
 }
 
 void SambaArray::splitArrayStr(std::string text) {

@@ -30,6 +30,13 @@ inline void trimBlanks(const char*& first, const char*& last) {
 // texts of the same length differ there, and a call costs more than the
 // test (bench/README.md, isPresent). An empty text's first byte is its
 // terminating NUL, which the const operator[] may read.
+// Adds `more` to `total`; false, with `total` of no use, where the sum does
+// not fit in std::size_t. Lengths summed over many elements are added this
+// way: with the legacy flavour's shared buffers their sum can pass SIZE_MAX.
+inline bool addLength(std::size_t& total, std::size_t more) {
+  return !__builtin_add_overflow(total, more, &total);
+}
+
 inline bool sameBytes(const std::string& left, const std::string& right) {
   const std::size_t length = right.size();
   return left.size() == length && left[0] == right[0] &&

@@ -117,6 +117,19 @@ fi
 grep -q "#error.*$refusal" "$scratch/other.log" || { cat "$scratch/other.log"; fail "refused, but not by the header's #error naming the $refusal"; }
 ok "compiled with $otherAbi: refused by the header's #error naming the $refusal"
 
+echo "== libstdc++'s debug mode"
+# shellcheck disable=SC2046
+if "$cxx" $bits ${abiDefinition:+-D$abiDefinition} -D_GLIBCXX_DEBUG $(pc --cflags-only-I) -c \
+  -o "$scratch/debug.o" "$consumer/main.cpp" 2>"$scratch/debug.log"; then
+  fail "a consumer compiled with -D_GLIBCXX_DEBUG was not refused"
+fi
+grep -q "#error.*_GLIBCXX_DEBUG.*debug mode" "$scratch/debug.log" || { cat "$scratch/debug.log"; fail "refused, but not by the header's #error naming debug mode"; }
+ok "compiled with -D_GLIBCXX_DEBUG: refused by the header's #error naming debug mode"
+# shellcheck disable=SC2046
+"$cxx" $bits -D_GLIBCXX_ASSERTIONS -o "$scratch/consumer-assertions" "$consumer/main.cpp" \
+  $(pc --cflags --libs) -Wl,-rpath,"$libdir"
+runConsumer "$scratch/consumer-assertions" "-D_GLIBCXX_ASSERTIONS"
+
 echo "== the build tree"
 # The consumer lives in tests/consumer of the source tree.
 tree=$(cd "$consumer/../.." && pwd)

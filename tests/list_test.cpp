@@ -64,6 +64,10 @@ TEST(ListTest, IsPresentComparesExactBytes) {
       {"abx", 0},
       {std::string("n\0uL", 4), 0},
       {std::string("\0\0\0", 3), 0},
+      // An element and a NUL after it: one byte longer than "abc", than "".
+      {std::string("abc\0", 4), 0},
+      {std::string("\0", 1), 0},
+      {std::string("n\0ul\0", 5), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE('"' + c.probe + '"');
@@ -108,6 +112,9 @@ TEST(ListTest, RemoveComparesEveryByte) {
       {"abd", {"abc", withNul, std::string("n\0uL", 4), "abc"}},
       {"xbc", {"abc", withNul, std::string("n\0uL", 4), "abc"}},
       {"abc", {withNul, std::string("n\0uL", 4)}},
+      // One byte longer than an element, by its terminating NUL.
+      {std::string("abc\0", 4), {"abc", withNul, std::string("n\0uL", 4), "abc"}},
+      {withNul + '\0', {"abc", withNul, std::string("n\0uL", 4), "abc"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.removed));
@@ -119,6 +126,19 @@ TEST(ListTest, RemoveComparesEveryByte) {
     list.remove(c.removed);
     EXPECT_EQ(list.elementList, c.expected);
   }
+}
+
+// The empty element against a probe of one NUL, in both directions.
+TEST(ListTest, EmptyElementAndALoneNulDiffer) {
+  SambaArray list;
+  list.add("");
+  EXPECT_EQ(list.isPresent(std::string(1, '\0')), 0);
+  list.remove(std::string(1, '\0'));
+  EXPECT_EQ(list.elementList, Elements{""});
+  list.add(std::string(1, '\0'));
+  list.remove("");
+  EXPECT_EQ(list.elementList, Elements{std::string(1, '\0')});
+  EXPECT_EQ(list.isPresent(""), 0);
 }
 
 TEST(ListTest, IteratorsToOtherElementsSurviveRemove) {

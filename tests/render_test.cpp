@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <list>
+#include <stdexcept>
 #include <string>
 
 #include "orvandel/SambaArray.h"
+#include "text.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ TEST(RenderTest, ToStringStartsWithABlankAndJoinsWithCommaBlank) {
       {{" x ", "y,z"}, "  x , y,z"},
       {{std::string("a\0hidden", 8), "b"}, " a, b"},
       {{std::string("\0", 1), "b"}, " , b"},
+      {{std::string("ab\0cd", 5)}, " ab"},
+      {{std::string(14, 'f')}, " " + std::string(14, 'f')},
       {{std::string(100, 'l'), "s"}, " " + std::string(100, 'l') + ", s"},
   };
   for (const auto& c : cases) {
@@ -39,6 +45,19 @@ TEST(RenderTest, ToStringStartsWithABlankAndJoinsWithCommaBlank) {
     SambaArray list = listOf(c.elements);
     EXPECT_EQ(list.toString(), c.expected);
     EXPECT_EQ(list.elementList, c.elements);  // toString never changes the object
+  }
+}
+
+// A short element whose buffer is not the string's own (it once held more),
+// alone and beside another.
+TEST(RenderTest, ShortElementInABufferOfItsOwnRendersAsAnyOther) {
+  std::string shrunk(40, 's');
+  shrunk.resize(3);
+  for (const Elements& elements : {Elements{shrunk}, Elements{shrunk, "t"}}) {
+    SambaArray list = listOf(elements);
+    list.elementList.front() = shrunk;  // assignment keeps the buffer
+    list.elementList.front().reserve(40);
+    EXPECT_EQ(list.toString(), elements.size() == 1 ? " sss" : " sss, t");
   }
 }
 
@@ -52,6 +71,39 @@ TEST(RenderTest, RenderedTextReadsBackAsTheSameElements) {
   }
   // The one exception: the empty list's " " reads back as one empty element.
   EXPECT_EQ(SambaArray(SambaArray().toString().c_str()).elementList, Elements{""});
+}
+
+// toString sums the elements' lengths this way: a sum past SIZE_MAX must be
+// refused, not wrap to a small length; a sum that fits but passes
+// max_size() is refused by the string that would hold it.
+TEST(RenderTest, LengthSumRefusesToPassSizeMax) {
+  constexpr std::size_t kMax = SIZE_MAX;
+  const struct {
+    std::size_t total, more;
+    bool fits;
+  } cases[] = {
+      {0, 0, true},
+      {1, 2, true},
+      {kMax - 2, 2, true},
+      {kMax - 2, 3, false},
+      {kMax, 1, false},
+      {kMax / 2 + 1, kMax / 2, true},
+      {kMax / 2 + 1, kMax / 2 + 1, false},
+      {kMax, kMax, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " + " << c.more);
+    std::size_t total = c.total;
+    EXPECT_EQ(orvandel::addLength(total, c.more), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(total, c.total + c.more);
+    }
+  }
+  // Four elements of SIZE_MAX / 4 bytes: their sum fits, the separators do not.
+  std::size_t length = 0;
+  for (int element = 0; element < 4; ++element) ASSERT_TRUE(orvandel::addLength(length, kMax / 4));
+  EXPECT_FALSE(orvandel::addLength(length, 2 * 4 - 1));
+  EXPECT_THROW(std::string(kMax - 2, ' '), std::length_error);
 }
 
 TEST(RenderTest, ToArrayHandsOutDistinctCopiesCutAtNul) {

@@ -400,6 +400,7 @@ class MarkParser {
     if (!identifier.has_value()) return false;
     if (scope == Scope::std) noteStdName(*identifier);
     if (scope == Scope::global && *identifier == "std") next = Scope::std;
+    if (scope == Scope::global && *identifier == "__gnu_debug") marks_.debugMode = true;
     return true;
   }
 
@@ -426,6 +427,7 @@ class MarkParser {
   void noteStdName(std::string_view identifier) {
     if (identifier == "__cxx11") marks_.cxx11 = true;
     if (identifier == "__1") marks_.libcxx = true;
+    if (identifier == "__debug") marks_.debugMode = true;
     if (identifier == "string" || identifier == "basic_string" || identifier == "list") {
       marks_.legacy = true;
     }

@@ -40,6 +40,9 @@ struct StringMarks {
   // LLVM's libc++, whose names are in std::__1 (St3__1); an __1 elsewhere is
   // no mark
   bool libcxx = false;
+  // libstdc++'s debug mode (-D_GLIBCXX_DEBUG): its containers in
+  // std::__debug (St7__debug), its checks in the namespace __gnu_debug
+  bool debugMode = false;
 };
 
 // The marks of one mangled name (one that starts with _Z); none for any

@@ -11,11 +11,17 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caller_facts.h"
+#include "library_choice.h"
+#include "load_tree.h"
 #include "report.h"
 #include "tree_walk.h"
 #include "verdict.h"
@@ -41,30 +47,22 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-// The installed library beside this command, or the build tree's.
-std::string defaultLibrary() {
+// The directory this command is in, symbolic links resolved: each caller's
+// runtime is found from there.
+std::string commandDirectory() {
   std::error_code error;
   const auto command = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     throw ElfError("cannot tell where this command is (/proc/self/exe: " + error.message() +
                    "): name the library with --library");
   }
-  const auto directory = command.parent_path();
-  const std::filesystem::path candidates[] = {
-      (directory / ORVANDEL_LIBDIR_FROM_BINDIR / libraryFile).lexically_normal(),
-      directory / libraryFile};
-  for (const auto& candidate : candidates) {
-    if (std::filesystem::exists(candidate, error)) return candidate.string();
-  }
-  throw ElfError("no " + std::string(libraryFile) + " installed beside this command (looked for " +
-                 candidates[0].string() + " and " + candidates[1].string() +
-                 "): name one with --library");
+  return command.parent_path().string();
 }
 
 class Checker {
  public:
-  Checker(Output& out, const Options& options, const LibraryFacts& library)
-      : out_(out), options_(options), library_(library) {}
+  Checker(Output& out, const Options& options, LibraryChoice& libraries)
+      : out_(out), options_(options), libraries_(libraries) {}
 
   [[nodiscard]] int status() const { return status_; }
 
@@ -95,15 +93,231 @@ class Checker {
     try {
       const CallerFacts caller = opened != nullptr ? readCaller(*opened, path, options_.debugRoot)
                                                    : readCaller(path, options_.debugRoot);
-      const Decision decision = decide(caller, library_);
       if (needed != nullptr) *needed = caller.needsLibrary;
-      if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary) return false;
-      printCaller(out_, path, caller, library_, decision, options_.debugRoot, options_.porcelain);
+      const Copy system = systemCopy(caller);
+      // A program is judged as the process the loader builds for it.
+      std::optional<Process> process;
+      if (caller.kind.hasInterpreter && !caller.kind.debugFile) {
+        process = processOf(path, system, caller.kind);
+      }
+      const Copy* binding = process && process->binding ? &*process->binding : &system;
+      Decision decision = decideAgainst(caller, binding->facts);
+      // LD_LIBRARY_PATH comes before DT_RUNPATH: a copy found through it
+      // may give way to the system's, so both must serve it.
+      if (binding != &system && binding->isLibrary && binding->found.rfind("DT_RUNPATH", 0) == 0) {
+        const Decision withSystem = decideAgainst(caller, system.facts);
+        const int status = infoOf(decision.verdict).status;
+        const int systemStatus = infoOf(withSystem.verdict).status;
+        if (combinedStatus(status, systemStatus) != status) {
+          decision = withSystem;
+          binding = &system;
+        }
+      }
+      if (onlyUsers && decision.verdict == Verdict::unused && !caller.needsLibrary &&
+          !(process && process->matters())) {
+        return false;
+      }
+      libraries_.forCaller(caller, true);  // says which library, before its first caller
+      printCaller(out_, path, caller, binding->facts, decision, options_.debugRoot,
+                  options_.porcelain);
       note(infoOf(decision.verdict).status);
+      if (!options_.porcelain && process && process->binding) {
+        out_.line("    judged against " + process->binding->path + " (" + process->binding->found +
+                  "): the copy of the library its own search reaches first" +
+                  (binding == &system
+                       ? ", and " + system.path + ", which LD_LIBRARY_PATH may put before it"
+                       : ", not " + system.path));
+      }
+      if (process && !options_.porcelain) {
+        printNotSeen(process->tree.notSeen);
+      }
+      if (process) checkProcess(path, *process, *binding);
+      if (!process && caller.definesLibraryNames && !isLibraryItself(path)) {
+        checkOwnCopy(path, system, "");
+      }
     } catch (const std::exception& error) {  // ElfError, or no memory
       unreadable(path, error.what());
     }
     return true;
+  }
+
+  // A copy of the library's members: libOrvandel.so.0, or a file that
+  // defines them itself.
+  struct Copy {
+    std::string path;
+    std::string found;  // how the loader finds it
+    LibraryFacts facts;
+    bool isLibrary = false;  // a libOrvandel.so.0, not a file with a copy of its members
+  };
+
+  struct Process {
+    LoadTree tree;
+    // The copy the program's calls bind to: the first breadth-first that
+    // defines the members, where it is not the system's libOrvandel.so.0.
+    std::optional<Copy> binding;
+    std::vector<std::size_t> callers;  // objects other than the program that call them
+    std::vector<Copy> otherCopies;     // other files that define them
+    [[nodiscard]] bool matters() const {
+      return binding.has_value() || !callers.empty() || !otherCopies.empty();
+    }
+  };
+
+  // The library the caller is checked against stands for the system's copy.
+  Copy systemCopy(const CallerFacts& caller) {
+    return Copy{options_.library ? *options_.library : "the runtime installed for its machine",
+                "the system's copy", libraries_.forCaller(caller, false), true};
+  }
+
+  // A libOrvandel.so.0 found where the system keeps its libraries is the
+  // system's copy, which --library stands for.
+  static bool foundBySystem(const LoadedObject& object) {
+    return object.found == "ld.so.cache" || object.found.rfind("default directory", 0) == 0;
+  }
+
+  // What one loaded file is to the library, read once per sweep.
+  struct ObjectFacts {
+    bool calls = false;                // uses the library's names
+    std::optional<LibraryFacts> copy;  // it defines them
+  };
+
+  const ObjectFacts& factsOf(const LoadedObject& object) {
+    const auto key = std::make_pair(object.device, object.inode);
+    const auto known = objectFacts_.find(key);
+    if (known != objectFacts_.end()) return known->second;
+    ObjectFacts facts;
+    // A file of the process that cannot be read leaves the process unjudged.
+    CallerFacts caller;
+    try {
+      caller = readCaller(object.path, options_.debugRoot);
+    } catch (const ElfError& error) {
+      throw ElfError("its process loads " + object.path + " (" + object.found +
+                     "), which cannot be read: " + error.what());
+    }
+    facts.calls = !caller.usedNames.empty() || caller.usedNamesLeftOut > 0;
+    if (caller.definesLibraryNames) {
+      try {
+        facts.copy = readLibrary(object.path);
+      } catch (const ElfError&) {  // defines too few of them to be a copy
+      }
+    }
+    return objectFacts_.emplace(key, std::move(facts)).first->second;
+  }
+
+  // Whether the file is the library named, or the runtime installed for
+  // the program's machine.
+  [[nodiscard]] bool isSystemCopy(const LoadedObject& object, const ElfKind& kind) const {
+    const auto same = [&](const std::string& path) {
+      struct stat status {};
+      return ::stat(path.c_str(), &status) == 0 &&
+             static_cast<std::uint64_t>(status.st_dev) == object.device &&
+             static_cast<std::uint64_t>(status.st_ino) == object.inode;
+    };
+    if (options_.library) return same(*options_.library);
+    const auto candidates = libraries_.candidatesFor(kind);
+    return std::any_of(candidates.begin(), candidates.end(), same);
+  }
+
+  Process processOf(const std::string& program, const Copy& system, const ElfKind& kind) {
+    Process process;
+    process.tree = resolveLoadTree(program, loadRules_);
+    for (std::size_t index = 1; index < process.tree.objects.size(); ++index) {
+      const LoadedObject& object = process.tree.objects[index];
+      const bool isLibrary = object.neededAs == libraryFile ||
+                             (object.info.soname && *object.info.soname == libraryFile);
+      if (isLibrary && (foundBySystem(object) || isSystemCopy(object, kind))) {
+        if (!process.binding) {
+          process.binding = system;
+        } else {
+          process.otherCopies.push_back(system);
+        }
+        continue;
+      }
+      const ObjectFacts& facts = factsOf(object);
+      if (facts.copy) {
+        Copy copy{object.path, object.found, *facts.copy, isLibrary};
+        if (!process.binding) {
+          process.binding = std::move(copy);
+        } else {
+          process.otherCopies.push_back(std::move(copy));
+        }
+      } else if (facts.calls) {
+        process.callers.push_back(index);
+      }
+    }
+    if (process.binding && process.binding->path == system.path) process.binding.reset();
+    return process;
+  }
+
+  // Every other file of the process that calls or defines the members gets
+  // its own line: the process is served only when each of them is.
+  void checkProcess(const std::string& program, const Process& process, const Copy& binding) {
+    for (const std::size_t index : process.callers) {
+      const LoadedObject& object = process.tree.objects[index];
+      const CallerFacts caller = readCaller(object.path, options_.debugRoot);
+      if (caller.definesLibraryNames) continue;  // judged as a copy below
+      const Decision decision = decideAgainst(caller, binding.facts);
+      if (decision.verdict == Verdict::unused) continue;
+      if (!options_.porcelain) {
+        out_.line(program + ": its process loads " + object.path + " (" + object.found +
+                  "), which uses the library:");
+      }
+      printCaller(out_, object.path, caller, binding.facts, decision, options_.debugRoot,
+                  options_.porcelain);
+      note(infoOf(decision.verdict).status);
+    }
+    for (const auto& copy : process.otherCopies) checkOwnCopy(copy.path, binding, program);
+  }
+
+  // What the search of the process left out, each once, the first few.
+  void printNotSeen(const std::vector<std::string>& notSeen) {
+    constexpr std::size_t shown = 8;
+    std::set<std::string> distinct;
+    for (const auto& unseen : notSeen) {
+      if (distinct.insert(unseen).second && distinct.size() <= shown) {
+        out_.line("    not seen: " + unseen);
+      }
+    }
+    if (distinct.size() > shown) {
+      out_.line("    not seen: and " + std::to_string(distinct.size() - shown) + " more");
+    }
+  }
+
+  // A flavour of the library (its soname is the library's) is no copy.
+  static bool isLibraryItself(const std::string& path) {
+    try {
+      const DynamicInfo info = readDynamicInfo(OpenFile(path));
+      return info.soname && *info.soname == libraryFile;
+    } catch (const ElfError&) {
+      return false;
+    }
+  }
+
+  // A file that defines the library's members itself is judged by its
+  // copy's string ABI: beside a copy of the other one, the two interpose.
+  void checkOwnCopy(const std::string& path, const Copy& against, const std::string& program) {
+    // With no runtime installed, nothing is there for a copy to interpose with.
+    if (against.facts.builtIn) return;
+    LibraryFacts own;
+    try {
+      own = readLibrary(path);
+    } catch (const ElfError&) {
+      return;
+    }
+    const bool sameFlavour =
+        !own.mixedFlavour && !against.facts.mixedFlavour && own.flavour == against.facts.flavour;
+    const Verdict verdict = sameFlavour ? Verdict::served : Verdict::ownCopy;
+    if (options_.porcelain) {
+      out_.line(std::string(infoOf(verdict).keyword) + " " + path);
+    } else {
+      out_.line(path + ": defines the library's members itself (" +
+                std::string(nameOf(own.flavour)) + " flavour, " +
+                std::to_string(own.exports.size()) + " names)" +
+                (program.empty() ? "" : ", in the process of " + program) + ", beside " +
+                against.path + " of the " + nameOf(against.facts.flavour) + " flavour" +
+                (sameFlavour ? ": served"
+                             : ": the copies interpose: not served (no flavour serves both)"));
+    }
+    note(infoOf(verdict).status);
   }
 
   struct Sweep {
@@ -229,7 +443,9 @@ class Checker {
 
   Output& out_;
   const Options& options_;
-  const LibraryFacts& library_;
+  LibraryChoice& libraries_;
+  LoadRules loadRules_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, ObjectFacts> objectFacts_;
   int status_ = 0;
 };
 
@@ -254,12 +470,11 @@ bool isOption(const std::string& argument, const std::string& name) {
 }
 
 void printHelp(Output& out) {
-  std::string library;
+  std::string library = "../lib/TRIPLET/" + std::string(libraryFile);
   try {
-    library = defaultLibrary();
+    library = (std::filesystem::path(commandDirectory()) / library).lexically_normal().string();
   } catch (const ElfError&) {
-    library = std::string(ORVANDEL_LIBDIR_FROM_BINDIR) + "/" + libraryFile +
-              " from this command's directory";
+    library += " from this command's directory";
   }
   for (const auto& line : helpText(library)) out.line(line);
 }
@@ -306,22 +521,28 @@ int run(int argc, char** argv, Output& out) {
   if (const auto status = parseArguments(argc, argv, out, options)) return *status;
   if (options.operands.empty()) return usageError(out, "no CALLER given");
 
-  LibraryFacts library;
-  try {
-    if (!options.library) options.library = defaultLibrary();
-  } catch (const ElfError& error) {
-    out.error(error.what());
-    return usageStatus;
+  std::unique_ptr<LibraryChoice> libraries;
+  if (options.library) {
+    LibraryFacts library;
+    try {
+      library = readLibrary(*options.library);
+    } catch (const std::exception& error) {
+      out.error("library " + *options.library + ": " + error.what());
+      return usageStatus;
+    }
+    if (!options.porcelain) printLibrary(out, *options.library, library);
+    libraries = std::make_unique<LibraryChoice>(out, options.porcelain, std::move(library));
+  } else {
+    try {
+      libraries = std::make_unique<LibraryChoice>(out, options.porcelain, commandDirectory(),
+                                                  ORVANDEL_LIBDIR_FROM_BINDIR);
+    } catch (const ElfError& error) {
+      out.error(error.what());
+      return usageStatus;
+    }
   }
-  try {
-    library = readLibrary(*options.library);
-  } catch (const std::exception& error) {
-    out.error("library " + *options.library + ": " + error.what());
-    return usageStatus;
-  }
-  if (!options.porcelain) printLibrary(out, *options.library, library);
 
-  Checker checker(out, options, library);
+  Checker checker(out, options, *libraries);
   for (const auto& operand : options.operands) checker.checkOperand(operand);
   return checker.status();
 }

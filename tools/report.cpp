@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "known_libraries.h"
+
 namespace {
 
 std::string plural(std::size_t count, const std::string& noun) {
@@ -41,6 +43,12 @@ std::string sizesOf(const CallerFacts& caller) {
     text += "SambaArray of " + std::to_string(size) + " bytes";
     if (size == sambaArraySize(StringAbi::legacy, caller.kind)) text += " (legacy)";
     if (size == sambaArraySize(StringAbi::cxx11, caller.kind)) text += " (C++11)";
+    if (size == sambaArrayDebugModeSize(StringAbi::legacy, caller.kind)) {
+      text += " (legacy, libstdc++'s debug mode)";
+    }
+    if (size == sambaArrayDebugModeSize(StringAbi::cxx11, caller.kind)) {
+      text += " (C++11, libstdc++'s debug mode)";
+    }
     text += " in " + plural(units, "unit");
   }
   return text;
@@ -90,6 +98,14 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
+// How many of its names are of libstdc++'s debug mode, and the first.
+std::string debugModeNamesOf(const CallerFacts& caller) {
+  const NameEvidence& names =
+      caller.interfaceNames.debugMode > 0 ? caller.interfaceNames : caller.otherNames;
+  return std::to_string(caller.interfaceNames.debugMode + caller.otherNames.debugMode) +
+         ", the first " + names.debugModeExample;
+}
+
 // What shows that a file that calls no member holds the class.
 std::string holdingOf(const CallerFacts& caller) {
   std::string text;
@@ -116,7 +132,7 @@ std::string notCovering(const DwarfEvidence& dwarf) {
 std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   if (decision.likely == StringAbi::neutral) return {};
   std::string text = ": most likely needs ";
-  text += decision.likely == StringAbi::legacy ? "liborvandel0-legacy" : "liborvandel0";
+  text += packageFor(decision.likely);
   text += " (the " + std::string(nameOf(decision.likely)) + " flavour), but not sure: ";
   switch (decision.doubt) {
     case Doubt::none:
@@ -204,16 +220,17 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::unused:
       return path + ": " + kind +
              (caller.needsLibrary ? "names libOrvandel.so.0 in DT_NEEDED but uses" : "uses") +
-             " none of the library's names, and holds neither its soname nor its names as texts: "
-             "either flavour serves it";
+             " none of the library's names, holds no SambaArray, and holds neither its soname nor "
+             "its names as texts: either flavour serves it";
     case Verdict::served:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
              ", all exported: served";
     case Verdict::needsLegacy:
     case Verdict::needsCxx11:
       return path + ": " + kind + nameOf(decision.abi) + " string ABI" + because + ", " + uses +
-             ", " + missingPhrase(decision) + ": not served (it needs the " + nameOf(decision.abi) +
-             " flavour)";
+             ", " + (library.builtIn ? "no runtime installed" : missingPhrase(decision)) +
+             ": not served (it needs the " + nameOf(decision.abi) + " flavour): install " +
+             packageFor(decision.abi, caller.kind);
     case Verdict::lacksNames:
       return path + ": " + kind +
              (decision.abi == StringAbi::neutral
@@ -223,6 +240,11 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
     case Verdict::mixed:
       return path + ": " + kind + "mixes the legacy and C++11 string ABIs" + because + ", " + uses +
              ": not served (no flavour serves it)";
+    case Verdict::debugMode:
+      return path + ": " + kind + "built in libstdc++'s debug mode (-D_GLIBCXX_DEBUG)" + because +
+             ", " + uses +
+             ": not served (no flavour serves it: it needs a build without -D_GLIBCXX_DEBUG; "
+             "-D_GLIBCXX_ASSERTIONS keeps the layout)";
     case Verdict::needsLibstdcxx:
       return path + ": " + kind + "built against libc++" + because + ", " + uses +
              ": not served (no flavour serves it: it needs a build against libstdc++)";
@@ -237,6 +259,14 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
           return path +
                  ": GCC -flto object (slim): its names and code are GIMPLE in its .gnu.lto_* "
                  "sections, which are not read: cannot tell whether it uses the library";
+        case Decision::Unknown::debugModeNames:
+          return path + ": " + kind + "its names show libstdc++'s debug mode (" +
+                 debugModeNamesOf(caller) + ")" + because + ", " + uses + ", " +
+                 missingPhrase(decision) +
+                 ": cannot tell which flavour it needs: most likely built in libstdc++'s debug "
+                 "mode (-D_GLIBCXX_DEBUG), which no flavour serves, but not sure: its debug-mode "
+                 "units need not be the ones that call the library, and no DWARF shows the "
+                 "layout of those that do";
         case Decision::Unknown::dataNotSearched:
           return path + ": " + kind + "uses none of the library's names, but " +
                  std::to_string(caller.runtimeLoading.bytesNotSearched >> 20) +
@@ -255,6 +285,7 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
              (decision.likely == StringAbi::neutral ? "" : " for the code that calls the library") +
              because + ", " + uses + ", " + missingPhrase(decision) +
              ": cannot tell which flavour it needs" + likelyPhrase(caller, decision);
+    case Verdict::ownCopy:  // worded where copies are compared
     case Verdict::unreadable:
       break;
   }
@@ -421,6 +452,13 @@ void printCaller(Output& out, const std::string& path, const CallerFacts& caller
   for (const auto& compiler : caller.compilers) {
     out.line("    compiled by (.comment): " + compiler + olderGccNote(compiler));
   }
+  if (decision.unknown == Decision::Unknown::debugModeNames) {
+    out.line(
+        "    to find out: ask who built it whether its parts were compiled with "
+        "-D_GLIBCXX_DEBUG (none that uses SambaArray may be), or install its debug symbols "
+        "and run this again: the DWARF of the units that call the library shows their layout");
+    return;
+  }
   if (decision.doubt == Doubt::dwarfNotCovering || decision.doubt == Doubt::holdsOnly ||
       decision.doubt == Doubt::unmarkedCalls) {
     out.line(
@@ -467,10 +505,26 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
       "--porcelain as \"not-searched PATH\"; such a line makes the exit status at",
       "least 3.",
       "",
+      "Each caller is checked against the libOrvandel.so.0 installed for its own",
+      "machine, as Debian installs it, found from where this command is:",
+      "  " + defaultLibrary,
+      "(TRIPLET: i386-linux-gnu, x86_64-linux-gnu, ...), else the one in the library",
+      "directory this command was built for, or beside it, if that is for the",
+      "caller's machine. With none installed for the caller's machine it says so,",
+      "and answers from both flavours' names, built into this command: needs-legacy",
+      "or needs-c++11 then names the package to install.",
+      "",
+      "A program is judged as the process the loader builds for it, found by ld.so's",
+      "rules without running it (DT_NEEDED, DT_RPATH, DT_RUNPATH, $ORIGIN, $LIB,",
+      "$PLATFORM, /etc/ld.so.cache, the default directories): against the",
+      "libOrvandel.so.0 its own search reaches first, and with every file of it that",
+      "calls or defines the library's members. The library checked against stands",
+      "for the system's copy. Not seen: LD_LIBRARY_PATH, LD_PRELOAD,",
+      "/etc/ld.so.preload, dlopen, hwcap subdirectories.",
+      "",
       "Options:",
       "  --library=LIB, --library LIB",
-      "                   the libOrvandel.so.0 to check against; by default",
-      "                   " + defaultLibrary,
+      "                   check every caller against LIB instead",
       "  --debug-dir=DIR, --debug-dir DIR",
       "                   where debug files are found by build-id",
       "                   (DIR/.build-id/xx/yyyy.debug); by default /usr/lib/debug",
@@ -510,7 +564,8 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
        "Memory is bounded per file: tables of at most 64 MiB and debug sections of at",
        "most 256 MiB are read, never a whole file, and at most 256 MiB of loaded data",
        "searched; at most 32 names the library lacks are listed, each cut to 200",
-       "bytes. Where it can be wrong: CAVEATS in orvandel-compat(1). Package:",
-       "liborvandel-tools."});
+       "bytes. DWARF is read by a child process under a memory and time limit: a",
+       "file whose DWARF it cannot read gets cannot-tell, and a sweep goes on. Where",
+       "it can be wrong: CAVEATS in orvandel-compat(1). Package: liborvandel-tools."});
   return lines;
 }

@@ -16,16 +16,22 @@ Claim claimOf(std::size_t legacy, std::size_t cxx11) {
 Claim claimOfSizes(const std::map<std::uint64_t, std::size_t>& sizes, const ElfKind& kind) {
   std::size_t legacy = 0;
   std::size_t cxx11 = 0;
+  bool debugMode = false;
   for (const auto& [size, units] : sizes) {
     if (size == sambaArraySize(StringAbi::legacy, kind)) {
       legacy += units;
     } else if (size == sambaArraySize(StringAbi::cxx11, kind)) {
       cxx11 += units;
+    } else if (size == sambaArrayDebugModeSize(StringAbi::legacy, kind) ||
+               size == sambaArrayDebugModeSize(StringAbi::cxx11, kind)) {
+      debugMode = true;
     } else {
       return Claim::otherSize;
     }
   }
-  return claimOf(legacy, cxx11);
+  // A unit that lays the class out as debug mode does breaks the objects it
+  // shares with the library, whatever the others do.
+  return debugMode ? Claim::debugMode : claimOf(legacy, cxx11);
 }
 
 Claim claimOfDwarf(const CallerFacts& caller) {
@@ -36,7 +42,7 @@ Claim claimOfDwarf(const CallerFacts& caller) {
 // Direct evidence: the names it calls the library by, and the class it was
 // compiled with. Both must agree.
 Claim combine(Claim names, Claim dwarf) {
-  if (names == Claim::none) return dwarf;
+  if (names == Claim::none || dwarf == Claim::debugMode) return dwarf;
   if (dwarf == Claim::none || dwarf == names) return names;
   return dwarf == Claim::otherSize ? Claim::otherSize : Claim::both;
 }
@@ -176,19 +182,36 @@ void decideFlavour(const CallerFacts& caller, const LibraryFacts& library, Claim
   }
 }
 
+// Debug-mode units and normal ones link together, so debug-mode names need
+// not be of the code that calls the library; but they may be, and nothing
+// else shows that code's layout: never served on them.
+void notWhereDebugModeShows(const CallerFacts& caller, Decision& decision) {
+  const bool stringUnknown =
+      decision.verdict == Verdict::cannotTell && decision.unknown == Decision::Unknown::stringAbi;
+  if (decision.verdict != Verdict::served && !stringUnknown) return;
+  if (caller.interfaceNames.debugMode + caller.otherNames.debugMode == 0) return;
+  decision.verdict = Verdict::cannotTell;
+  decision.unknown = Decision::Unknown::debugModeNames;
+  decision.likely = StringAbi::neutral;
+  decision.doubt = Doubt::none;
+}
+
 }  // namespace
 
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
       {Verdict::unused, "unused", 0,
-       "uses none of the library's names, and holds neither its soname nor its names as texts "
-       "(as a program that loads it at run time does): either flavour serves it"},
+       "uses none of the library's names, holds no SambaArray (in its DWARF or its names), "
+       "and holds neither its soname nor its names as texts (as a program that loads it at "
+       "run time does): either flavour serves it"},
       {Verdict::served, "served", 0,
        "of the library's string ABI, and the library exports every name it uses"},
       {Verdict::needsLegacy, "needs-legacy", 1,
-       "compiled with the legacy string: it needs the legacy flavour"},
+       "compiled with the legacy string: it needs the legacy flavour, package "
+       "liborvandel0-legacy, and the library is not it or none is installed"},
       {Verdict::needsCxx11, "needs-c++11", 1,
-       "compiled with the C++11 string: it needs the C++11 flavour"},
+       "compiled with the C++11 string: it needs the C++11 flavour, package liborvandel0, "
+       "and the library is not it or none is installed"},
       {Verdict::lacksNames, "lacks-names", 1, "uses names that the library does not export"},
       {Verdict::mixed, "mixed", 1,
        "its evidence shows both string ABIs (names against DWARF, or units of both sizes): no "
@@ -202,12 +225,20 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::otherSoname, "other-soname", 1,
        "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED: this "
        "libOrvandel.so.0 is never loaded for it"},
+      {Verdict::debugMode, "debug-mode", 1,
+       "its DWARF gives SambaArray the layout of libstdc++'s debug mode (-D_GLIBCXX_DEBUG, "
+       "std::__debug::list): no flavour serves it, it needs a build without -D_GLIBCXX_DEBUG"},
+      {Verdict::ownCopy, "own-copy", 1,
+       "defines the library's members itself (a vendor's own copy), of another flavour than "
+       "the library, or than the copy its process loads beside it: the copies interpose, and "
+       "no flavour serves both"},
       {Verdict::cannotTell, "cannot-tell", 3,
        "uses the library, loads it at run time or holds its class, but nothing that covers "
        "the code that calls it (its names of the library, DWARF of the units that hold the "
        "calls, or the DWARF of a program that loads it at run time) shows which string ABI "
        "it was compiled with; or a slim -flto object, whose names are not read; the line "
-       "names the likely flavour where other evidence suggests one"},
+       "names the likely flavour where other evidence suggests one; or its names show "
+       "libstdc++'s debug mode and no DWARF shows the layout of the code that calls it"},
       {Verdict::unreadable, "unreadable", 2,
        "missing, unreadable, not an ELF object, or truncated or corrupt"},
   };
@@ -236,10 +267,15 @@ void NameEvidence::add(std::string_view name, const StringMarks& marks) {
   count(marks.legacy, legacy, legacyExample);
   count(marks.cxx11, cxx11, cxx11Example);
   count(marks.libcxx, libcxx, libcxxExample);
+  count(marks.debugMode, debugMode, debugModeExample);
 }
 
 std::uint64_t sambaArraySize(StringAbi abi, const ElfKind& kind) {
   return (abi == StringAbi::cxx11 ? 6 : 4) * std::uint64_t{kind.pointerSize()};
+}
+
+std::uint64_t sambaArrayDebugModeSize(StringAbi abi, const ElfKind& kind) {
+  return sambaArraySize(abi, kind) + 6 * std::uint64_t{kind.pointerSize()};
 }
 
 Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
@@ -277,6 +313,10 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   }
 
   const Claim claim = combine(decision.fromInterfaceNames, decision.fromDwarf);
+  if (claim == Claim::debugMode) {
+    decision.verdict = Verdict::debugMode;
+    return decision;
+  }
   if (claim == Claim::both || claim == Claim::otherSize) {
     decision.verdict = Verdict::mixed;
     return decision;
@@ -293,8 +333,10 @@ Decision decide(const CallerFacts& caller, const LibraryFacts& library) {
   if (covering == Claim::none && loadsAtRunTime) covering = decision.fromDwarf;
   if (covering == Claim::none || covering != claim) {
     undecided(claim, usesLibrary ? Doubt::dwarfNotCovering : Doubt::holdsOnly, decision);
+    notWhereDebugModeShows(caller, decision);
     return decision;
   }
   decideFlavour(caller, library, covering, decision);
+  notWhereDebugModeShows(caller, decision);
   return decision;
 }

@@ -34,6 +34,8 @@ enum class Verdict {
   cannotTell,      // uses the library, but nothing shows which string ABI
   unreadable,      // not read: missing, not ELF, corrupt, too large
   otherSoname,     // needs another soname of the library: this one is never loaded for it
+  debugMode,       // its DWARF shows libstdc++'s debug-mode layout: neither flavour serves it
+  ownCopy,         // defines the members itself, of another flavour than the copy beside it
 };
 
 // The one description of each verdict: the keyword of its machine-readable
@@ -61,6 +63,8 @@ struct NameEvidence {
   std::string legacyExample;
   std::string cxx11Example;
   std::string libcxxExample;
+  std::size_t debugMode = 0;  // names of libstdc++'s debug mode
+  std::string debugModeExample;
 
   void add(std::string_view name, const StringMarks& marks);
 };
@@ -142,6 +146,7 @@ struct LibraryFacts {
   std::set<std::string> exports;  // the interface names it defines
   StringAbi flavour = StringAbi::neutral;
   bool mixedFlavour = false;
+  bool builtIn = false;  // the names built into the command: no runtime is installed
 };
 
 // What one kind of evidence says of the caller's string ABI.
@@ -151,6 +156,7 @@ enum class Claim {
   cxx11,
   both,
   otherSize,  // DWARF: a SambaArray of neither flavour's size
+  debugMode,  // DWARF: a SambaArray of libstdc++'s debug-mode size, of either string
 };
 
 // Why evidence of one string ABI does not decide.
@@ -180,6 +186,7 @@ struct Decision {
     runtimeLoading,   // it loads the library at run time, and no DWARF shows its SambaArray
     ltoSlim,          // a slim -flto object, whose names are not read
     dataNotSearched,  // no use shown, but not all of its loaded data was searched
+    debugModeNames,   // its names show libstdc++'s debug mode, DWARF does not show its layout
   };
   Unknown unknown = Unknown::stringAbi;
   // It binds by no name, but loads the library at run time: its DWARF alone
@@ -194,6 +201,10 @@ constexpr std::size_t maximumNameLength = 1024;
 // SambaArray's size in a caller of the string ABI on the caller's machine:
 // two std::lists of two pointers (legacy) or of two pointers and a count.
 std::uint64_t sambaArraySize(StringAbi abi, const ElfKind& kind);
+
+// The same in a caller built in libstdc++'s debug mode (-D_GLIBCXX_DEBUG):
+// each std::__debug::list adds the three words of its safe-sequence base.
+std::uint64_t sambaArrayDebugModeSize(StringAbi abi, const ElfKind& kind);
 
 Decision decide(const CallerFacts& caller, const LibraryFacts& library);
 

@@ -24,9 +24,11 @@
 /// ends and other white space are ordinary bytes). Texts are byte strings: no
 /// character set is assumed and equality is exact bytes.
 ///
-/// Memory exhaustion is the only failure. It reaches the caller as
-/// std::bad_alloc, and every operation says what is left when it does.
-/// Nothing is logged and there are no error codes.
+/// Two failures reach the caller, as exceptions: memory exhaustion, as
+/// std::bad_alloc, and a text longer than std::string's max_size(), as
+/// std::length_error (a rendered list, or one field of a C string being
+/// parsed). Every operation says which it throws and what is left when it
+/// does. Nothing is logged and there are no error codes.
 ///
 /// Threads: the library has no shared state. Distinct objects may be used from
 /// distinct threads at once; one object by one thread at a time.
@@ -73,6 +75,14 @@
 #endif
 #endif
 
+// libstdc++'s debug mode makes std::list another class of another size
+// (std::__debug::list) under the same mangled names of SambaArray's members:
+// such a caller would link and load, then break the library's objects.
+#if defined(_GLIBCXX_DEBUG)
+#error \
+    "libOrvandel is built with libstdc++'s normal containers, and -D_GLIBCXX_DEBUG (libstdc++'s debug mode) gives std::list another layout: compile without -D_GLIBCXX_DEBUG; -D_GLIBCXX_ASSERTIONS keeps the layout and still checks."
+#endif
+
 /// @def ORVANDEL_API
 /// Marks the names that libOrvandel.so.0 exports: everything else in the
 /// library is hidden. Not meant for use by callers.
@@ -85,9 +95,9 @@
 /// A list of texts, read from and written back as one comma-separated text.
 ///
 /// The elements are kept in the order in which they were appended;
-/// duplicates are kept and equality is exact bytes. Memory exhaustion is the
-/// only failure; it reaches the caller as std::bad_alloc, and each member
-/// says what is left when it does.
+/// duplicates are kept and equality is exact bytes. Failures are memory
+/// exhaustion (std::bad_alloc) and a text past std::string's max_size()
+/// (std::length_error); each member says which it throws and what is left.
 ///
 /// @code
 ///   SambaArray shares("homes, printers");  // "homes", "printers"
@@ -119,6 +129,8 @@ class ORVANDEL_API SambaArray {
   /// @throws std::bad_alloc On memory exhaustion: the elements appended so
   ///   far are released and the exception leaves the constructor, so no
   ///   object results.
+  /// @throws std::length_error When one field is longer than std::string's
+  ///   max_size(); as for std::bad_alloc, no object results.
   ///
   /// @code
   ///   SambaArray list(" a , b ,,c");  // elements: "a", "b", "c"
@@ -183,7 +195,10 @@ class ORVANDEL_API SambaArray {
   void add(std::string text);
 
   /// Removes every element equal to `text` (same length, same bytes); the
-  /// rest keep their order. No effect when there is none. Never fails.
+  /// rest keep their order. No effect when there is none. Never fails itself;
+  /// the argument is the caller's copy, made at the call before this member
+  /// runs, and with the C++11 string that copy of a text over 15 bytes
+  /// allocates and can throw std::bad_alloc there, the list untouched.
   ///
   /// @param text The element to remove.
   ///
@@ -193,7 +208,9 @@ class ORVANDEL_API SambaArray {
   void remove(std::string text);
 
   /// Tests for an element equal to `text` byte for byte: case, blanks and
-  /// every other byte count. Never fails.
+  /// every other byte count. Never fails itself; as for remove(), the copy
+  /// of the argument made at the call can throw std::bad_alloc with the
+  /// C++11 string.
   ///
   /// @param text The element to look for.
   /// @return 1 when some element equals `text`, 0 otherwise.
@@ -211,6 +228,9 @@ class ORVANDEL_API SambaArray {
   /// @param text The comma-separated text.
   /// @throws std::bad_alloc On memory exhaustion: the fields appended before
   ///   it stay, each complete; the field being appended is not.
+  ///   No field is longer than `text`, so none passes max_size(); a C string
+  ///   too long for a std::string throws std::length_error where the caller
+  ///   converts it, before this member runs.
   ///
   /// @code
   ///   l.splitArrayStr("a, ,b");  // appends "a", "", "b"
@@ -227,6 +247,8 @@ class ORVANDEL_API SambaArray {
   ///   later populate can then still fill it); 0 otherwise, and the list is
   ///   unchanged.
   /// @throws std::bad_alloc On memory exhaustion: as splitArrayStr().
+  /// @throws std::length_error When one field is longer than std::string's
+  ///   max_size(): the fields appended before it stay, each complete.
   ///
   /// @code
   ///   SambaArray l; l.populate("r,s") == 1; l.populate("t") == 0
@@ -239,6 +261,12 @@ class ORVANDEL_API SambaArray {
   /// bytes up to its first NUL. Never changes the object.
   ///
   /// @return The rendered text.
+  /// @throws std::length_error When the result would be longer than
+  ///   std::string's max_size(), as std::string itself throws for such a
+  ///   text; tested before anything is allocated, also where the elements'
+  ///   lengths sum past what std::size_t holds (the legacy flavour's
+  ///   elements can share one buffer, so a list can hold more text than
+  ///   memory). The object is unchanged.
   /// @throws std::bad_alloc On memory exhaustion; nothing is left allocated.
   ///
   /// @code
@@ -270,12 +298,16 @@ class ORVANDEL_API SambaArray {
   /// `pattern` in the text as it was given, overlapping occurrences included.
   /// An occurrence that the erasures form by joining what was around them is
   /// not an occurrence. A null or empty pattern leaves `text` unchanged.
-  /// Neither reads nor changes the object. Never allocates with the C++11
-  /// string. With the legacy flavour's copy-on-write string, a text that
-  /// shares its buffer with another string is copied before its first change.
+  /// Neither reads nor changes the object. `pattern` may point into `text`:
+  /// it is matched as it was at the call. Allocates in two cases only, each
+  /// time once and before any byte moves: a `pattern` that points into
+  /// `text` and is longer than 66 bytes is copied, since the erasures move
+  /// the bytes it points to; and with the legacy flavour's copy-on-write
+  /// string, a text that shares its buffer with another string is copied
+  /// before its first change.
   ///
-  /// @throws std::bad_alloc Legacy flavour only, when that copy cannot be
-  ///   made; `text` is then unchanged.
+  /// @throws std::bad_alloc When one of those copies cannot be made; `text`
+  ///   is then unchanged.
   ///
   /// @param text The text to edit in place.
   /// @param pattern The pattern, a C string; may be null.
@@ -297,11 +329,13 @@ class ORVANDEL_API SambaArray {
 /// text of blanks only becomes empty. A text without leading or trailing
 /// blanks is not touched. Never allocates with the C++11 string. With the
 /// legacy flavour's copy-on-write string, a text that shares its buffer with
-/// another string is copied before it is trimmed.
+/// another string is copied before it is trimmed, unless it is blanks only:
+/// that text lets go of the shared buffer and becomes empty without a copy.
+/// The other string never sees a change.
 ///
 /// @param text The text to trim in place.
 /// @throws std::bad_alloc Legacy flavour only, when that copy cannot be made;
-///   `text` is then unchanged.
+///   `text` is then unchanged. A text of blanks only never fails.
 ///
 /// @code
 ///   strip(t = " a b ");  // t == "a b"

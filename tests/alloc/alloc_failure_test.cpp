@@ -65,6 +65,7 @@ const std::vector<Input>& inputs() {
       {"held elements", "held one, a held element longer than the buffer",
        "r, a new field longer than the buffer,s"},
       {"padded text", "", "  long enough text  "},
+      {"blanks only", "", "                    "},
   };
   return kInputs;
 }
@@ -122,6 +123,14 @@ bool failedWithBadAlloc(const std::function<void()>& call, std::size_t failAt, M
   return failed;
 }
 
+// The allocation that the running trial refuses first (1-based), for checks
+// that depend on where the failure came; the attempt count after the call
+// also holds the thrown exception's own allocation.
+std::size_t& refusedAllocation() {
+  static std::size_t failAt = 0;
+  return failAt;
+}
+
 void failEachAllocation(const std::string& operation, const Input& input, const Trial& trial) {
   for (Mode mode : kModes) {
     for (std::size_t failAt = 1;; ++failAt) {
@@ -130,6 +139,7 @@ void failEachAllocation(const std::string& operation, const Input& input, const 
                    " at allocation " + std::to_string(failAt));
       const long liveBefore = test_allocator::live();
       trial.prepare();
+      refusedAllocation() = failAt;
       const bool failed = failedWithBadAlloc(trial.call, failAt, mode);
       const std::size_t reached = test_allocator::attempts();
       const bool metFailure = test_allocator::failures() != 0;
@@ -147,19 +157,38 @@ void failEachAllocation(const std::string& operation, const Input& input, const 
   }
 }
 
-// After a failed parse the list holds what it held, then a prefix of the
-// fields this call would append, each complete and trimmed.
-void expectHeldThenPrefix(const Elements& actual, const Elements& held, const Elements& fields,
-                          bool failed) {
-  ASSERT_GE(actual.size(), held.size());
-  ASSERT_TRUE(std::equal(held.begin(), held.end(), actual.begin())) << "a held element changed";
-  const auto appended = std::next(actual.begin(), static_cast<std::ptrdiff_t>(held.size()));
-  const auto appendedCount = static_cast<std::size_t>(std::distance(appended, actual.end()));
-  ASSERT_LE(appendedCount, fields.size());
-  if (!failed) {
-    ASSERT_EQ(appendedCount, fields.size());
+// The allocations that appending each field makes, summed: through[i] is the
+// count once field i is appended. Counted without failures, one element at a
+// time as a parse builds it, each from its final slice.
+std::vector<std::size_t> allocationsThroughEachField(const Elements& fields) {
+  std::vector<std::size_t> through;
+  std::size_t sum = 0;
+  for (const std::string& field : fields) {
+    Elements scratch;
+    test_allocator::arm(0, Mode::kFailOnce);
+    scratch.emplace_back(field.data(), field.size());
+    test_allocator::disarm();
+    sum += test_allocator::attempts();
+    through.push_back(sum);
   }
-  ASSERT_TRUE(std::equal(appended, actual.end(), fields.begin())) << "a partial field was appended";
+  return through;
+}
+
+// After a parse the list holds what it held, then exactly the fields whose
+// allocations all came before the refused one (`refusedAt`, 1-based; all of
+// them when nothing was refused), each complete and trimmed.
+void expectHeldThenCompleteFields(const Elements& actual, const Elements& held,
+                                  const Elements& fields, const std::vector<std::size_t>& through,
+                                  bool failed, std::size_t refusedAt) {
+  std::size_t complete = fields.size();
+  if (failed) {
+    complete = static_cast<std::size_t>(std::count_if(
+        through.begin(), through.end(), [&](std::size_t n) { return n < refusedAt; }));
+  }
+  Elements expected = held;
+  expected.insert(expected.end(), fields.begin(),
+                  std::next(fields.begin(), static_cast<std::ptrdiff_t>(complete)));
+  ASSERT_EQ(actual, expected);
 }
 
 class AllocFailureTest : public ::testing::TestWithParam<Input> {
@@ -267,10 +296,13 @@ TEST_P(AllocFailureTest, AddOfAnUnshareableArgumentLeavesTheListUnchanged) {
 TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = reference::parse(input.text);
+  const std::vector<std::size_t> through = allocationsThroughEachField(fields);
   failEachAllocation("splitArrayStr", input,
                      {[&] { makeList(false); }, [&] { list_->splitArrayStr(std::move(argument_)); },
                       [&](bool failed) {
-                        expectHeldThenPrefix(list_->elementList, held_, fields, failed);
+                        const std::size_t refusedAt = refusedAllocation();
+                        expectHeldThenCompleteFields(list_->elementList, held_, fields, through,
+                                                     failed, refusedAt);
                         ASSERT_EQ(caller_, input.text);
                       },
                       [&] { dropList(); }});
@@ -279,6 +311,7 @@ TEST_P(AllocFailureTest, SplitArrayStrKeepsCompleteFieldsOnly) {
 TEST_P(AllocFailureTest, PopulateKeepsCompleteFieldsOnly) {
   const Input& input = GetParam();
   const Elements fields = reference::parse(input.text);
+  const std::vector<std::size_t> through = allocationsThroughEachField(fields);
   int result = -1;
   failEachAllocation("populate", input,
                      {[&] {
@@ -287,12 +320,18 @@ TEST_P(AllocFailureTest, PopulateKeepsCompleteFieldsOnly) {
                       },
                       [&] { result = list_->populate(input.text.c_str()); },
                       [&](bool failed) {
+                        const std::size_t refusedAt = refusedAllocation();
                         if (!failed) {
                           EXPECT_EQ(result, held_.empty() ? 1 : 0);
                         }
-                        // A non-empty list is never filled: its prefix is empty.
-                        expectHeldThenPrefix(list_->elementList, held_,
-                                             held_.empty() ? fields : Elements{}, failed);
+                        // A non-empty list is never filled.
+                        if (held_.empty()) {
+                          expectHeldThenCompleteFields(list_->elementList, held_, fields, through,
+                                                       failed, refusedAt);
+                        } else {
+                          ASSERT_FALSE(failed);
+                          ASSERT_EQ(list_->elementList, held_);
+                        }
                       },
                       [&] { dropList(); }});
 }
@@ -433,6 +472,36 @@ TEST_P(AllocFailureTest, RemoveCharsOfASharedTextChangesItWholeOrNotAtAll) {
                         ASSERT_EQ(original_, input.text);
                       },
                       [&] { dropSharedText(); }});
+}
+
+// A long pattern inside the text is copied before any byte moves: when that
+// copy (or, shared, the text's own) is refused, the text is as it was.
+TEST(AllocFailureOfPatternCopyTest, RemoveCharsWithALongPatternInsideTheTextIsWholeOrNothing) {
+  const std::string pattern(80, 'p');
+  const std::string given = pattern + '\0' + pattern + pattern;
+  std::string removed = given;
+  reference::removeChars(removed, pattern.c_str());
+  SambaArray list;
+  for (const bool shared : {false, true}) {
+    for (Mode mode : kModes) {
+      for (std::size_t failAt = 1;; ++failAt) {
+        ASSERT_LT(failAt, kMostInjectionPoints);
+        SCOPED_TRACE(testing::Message() << (shared ? "shared" : "own") << ", failing "
+                                        << modeName(mode) << " at allocation " << failAt);
+        std::string text(given.data(), given.size());
+        const std::string other = shared ? text : std::string();
+        const char* const inside = text.c_str();
+        const bool failed =
+            failedWithBadAlloc([&] { list.removeChars(text, inside); }, failAt, mode);
+        ASSERT_EQ(text, failed ? given : removed);
+        if (shared) {
+          ASSERT_EQ(other, given);
+        }
+        if (test_allocator::failures() == 0) break;
+        ASSERT_TRUE(failed);
+      }
+    }
+  }
 }
 
 std::string testName(const ::testing::TestParamInfo<Input>& info) {

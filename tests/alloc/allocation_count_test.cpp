@@ -273,7 +273,7 @@ TEST_F(AllocationCountTest, StripAllocatesOnlyToUnshareATextItChanges) {
       {"long enough text", "long enough text", {0, 0}},
       {"\ta\t", "\ta\t", {0, 0}},
       {" a ", "a", {0, 1}},
-      {"   ", "", {0, 1}},
+      {"   ", "", {0, 0}},  // the shared buffer dropped, not copied
       {" lead", "lead", {0, 1}},
       {"trail ", "trail", {0, 1}},
       {"  long enough text  ", "long enough text", {0, 1}},
@@ -314,6 +314,37 @@ TEST_F(AllocationCountTest, RemoveCharsAllocatesOnlyToUnshareATextItChanges) {
     EXPECT_EQ(allocationsOf([&] { list.removeChars(shared_, c.pattern); }),
               c.whenShared.inThisFlavour());
     EXPECT_EQ(shared_, c.expected);
+    EXPECT_EQ(original_, c.text);
+  }
+}
+
+// A pattern that points into the text is matched as it was at the call: a
+// pattern of up to 66 bytes is copied on the stack, a longer one into one
+// allocation, with either string; the shared text's own copy comes on top.
+TEST_F(AllocationCountTest, RemoveCharsCopiesOnlyALongPatternThatPointsIntoTheText) {
+  const std::string longPattern(67, 'p');
+  const struct {
+    std::string text;
+    std::size_t at;
+    Count own;
+  } cases[] = {
+      {std::string("abc\0abcabc", 10), 0, {0, 0}},
+      {"x" + std::string(66, 'p') + '\0' + std::string(66, 'p'), 1, {0, 0}},
+      {longPattern + '\0' + longPattern, 0, {1, 1}},
+  };
+  SambaArray list;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    std::string expected(c.text.data(), c.text.size());
+    reference::removeChars(expected, std::string(c.text.c_str() + c.at).c_str());
+    hold(c.text);
+    EXPECT_EQ(allocationsOf([&] { list.removeChars(own_, own_.c_str() + c.at); }),
+              c.own.inThisFlavour());
+    EXPECT_EQ(own_, expected);
+    const Count shared{c.own.cxx11, c.own.legacy + 1};
+    EXPECT_EQ(allocationsOf([&] { list.removeChars(shared_, shared_.c_str() + c.at); }),
+              shared.inThisFlavour());
+    EXPECT_EQ(shared_, expected);
     EXPECT_EQ(original_, c.text);
   }
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the library and orvandel-compat into a scratch prefix and checks
-# that the installed command finds the installed library by itself, and says
-# so when it is not there.
+# that the installed command finds the installed library by itself, and
+# answers from its built-in names when it is not there.
 # usage: installed.sh CMAKE BUILD-DIR PREFIX LIBDIR CALLER
 set -eu
 cmake=$1
@@ -21,7 +21,9 @@ here=$(dirname "$0")
 sh "$here/expect.sh" 0 "library $prefix/$libdir/libOrvandel.so.0: " "$caller: " ": served" \
   -- "$prefix/bin/orvandel-compat" "$caller"
 
+# Without the library the command still answers, from the names built into
+# it, and names the package of the program's flavour.
 rm "$prefix/$libdir/libOrvandel.so.0"
-sh "$here/expect.sh" 2 "no libOrvandel.so.0 installed beside this command" \
-  "$prefix/$libdir/libOrvandel.so.0" "name one with --library" \
+sh "$here/expect.sh" 1 "no libOrvandel.so.0 installed for " "$prefix/$libdir/libOrvandel.so.0" \
+  "$caller: " "no runtime installed: not served (it needs the " "flavour): install liborvandel0" \
   -- "$prefix/bin/orvandel-compat" "$caller"

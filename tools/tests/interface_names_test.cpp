@@ -424,6 +424,30 @@ void checkMarks() {
 
 // Nesting up to a depth no compiler reaches is read; deeper, the name
 // marks nothing and the stack holds.
+// libstdc++'s debug mode: std::__debug and the global __gnu_debug, not
+// namespaces of those names elsewhere nor identifiers holding the letters.
+void checkDebugModeMarks() {
+  const struct {
+    const char* mangled;
+    bool debugMode;
+  } rows[] = {
+      {"_ZNSt7__debug4listIiSaIiEE9push_backERKi", true},
+      {"_ZNK11__gnu_debug16_Error_formatter10_M_messageENS_13_Debug_msg_idE", true},
+      {"_ZN11__gnu_debug19_Safe_sequence_base13_M_detach_allEv", true},
+      {"_Z3getIN11__gnu_debug14_Safe_iteratorIiEEEvv", true},
+      {"_ZN10SambaArray4joinERKNSt7__debug4listIiSaIiEEE", true},
+      {"_ZNSt7__cxx114listIiSaIiEE9push_backERKi", false},
+      {"_ZN3foo11__gnu_debug3getEv", false},
+      {"_ZN3foo7__debug3getEv", false},
+      {"_ZN12__gnu_debugx3getEv", false},
+      {"_ZN11__gnu_debug", false},  // no E: not a name
+  };
+  for (const auto& row : rows) {
+    expect(stringMarksOf(row.mangled).debugMode == row.debugMode,
+           std::string(row.mangled) + (row.debugMode ? ": no" : ": a") + " debug-mode mark");
+  }
+}
+
 void checkDeepNames() {
   const std::string pointers(300, 'P');
   expect(sameMarks(stringMarksOf("_Z1f" + pointers + "Ss"), legacy), "300 pointers to a string");
@@ -746,6 +770,7 @@ int main(int argc, char** argv) {
   }
   checkNames();
   checkMarks();
+  checkDebugModeMarks();
   checkDeepNames();
   checkGeneratedNames();
   checkLibstdcxxNames();

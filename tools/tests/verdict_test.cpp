@@ -105,9 +105,44 @@ void checkDecisions() {
        }),
        Verdict::mixed, Verdict::mixed},
       {"a SambaArray of neither size", bridge([](CallerFacts& f) {
-         dwarfSizes(f, {{40, 1}});
+         dwarfSizes(f, {{36, 1}});
        }),
        Verdict::mixed, Verdict::mixed},
+      {"legacy debug-mode size", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{40, 1}});
+       }),
+       Verdict::debugMode, Verdict::debugMode},
+      {"C++11 debug-mode size", bridge([](CallerFacts& f) {
+         dwarfSizes(f, {{48, 1}});
+       }),
+       Verdict::debugMode, Verdict::debugMode},
+      {"legacy names, a debug-mode unit beside a normal one", bridge([](CallerFacts& f) {
+         legacyName(f);
+         dwarfSizes(f, {{16, 1}, {40, 1}});
+         f.dwarf.callSizes = {{16, 2}};
+         f.dwarf.uncoveredCalls = 0;
+       }),
+       Verdict::debugMode, Verdict::debugMode},
+      {"debug-mode names, no string shown",
+       bridge([](CallerFacts& f) { f.otherNames.debugMode = 1; }), Verdict::cannotTell,
+       Verdict::cannotTell},
+      {"debug-mode names, legacy names", bridge([](CallerFacts& f) {
+         legacyName(f);
+         f.otherNames.debugMode = 1;
+       }),
+       Verdict::cannotTell, Verdict::needsLegacy},
+      {"debug-mode names, legacy names, DWARF of the normal size covers the calls",
+       bridge([](CallerFacts& f) {
+         legacyName(f);
+         dwarfSizes(f, {{16, 1}});
+         f.interfaceNames.debugMode = 1;
+       }),
+       Verdict::cannotTell, Verdict::needsLegacy},
+      {"debug-mode names, a name not exported", bridge([](CallerFacts& f) {
+         f.usedNames.insert("_ZN10SambaArray4sortEv");
+         f.otherNames.debugMode = 1;
+       }),
+       Verdict::lacksNames, Verdict::lacksNames},
       {"DWARF too large to read", bridge([](CallerFacts& f) {
          f.dwarf.state = DwarfEvidence::State::tooLarge;
          f.dwarf.sizes = {{16, 1}};
@@ -199,7 +234,7 @@ void checkDecisions() {
        Verdict::mixed, Verdict::mixed},
       {"legacy names, DWARF of neither size", bridge([](CallerFacts& f) {
          legacyName(f);
-         dwarfSizes(f, {{40, 1}});
+         dwarfSizes(f, {{36, 1}});
        }),
        Verdict::mixed, Verdict::mixed},
       {"legacy names, calls not located", bridge([](CallerFacts& f) {
@@ -291,10 +326,9 @@ void checkX86_64Sizes() {
     std::uint64_t size;
     Verdict withLegacy, withCxx11;
   } rows[] = {
-      {32, Verdict::served, Verdict::needsLegacy},
-      {48, Verdict::needsCxx11, Verdict::served},
-      {16, Verdict::mixed, Verdict::mixed},
-      {24, Verdict::mixed, Verdict::mixed},
+      {32, Verdict::served, Verdict::needsLegacy},  {48, Verdict::needsCxx11, Verdict::served},
+      {16, Verdict::mixed, Verdict::mixed},         {24, Verdict::mixed, Verdict::mixed},
+      {80, Verdict::debugMode, Verdict::debugMode}, {96, Verdict::debugMode, Verdict::debugMode},
   };
   for (const auto& row : rows) {
     const CallerFacts caller = bridge([&](CallerFacts& f) {

@@ -1,0 +1,540 @@
+// Finding what the loader loads, by ld.so's rules, from the files alone.
+
+#include "load_tree.h"
+
+#include <elf.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+// Larger than the dynamic segment of any real object.
+constexpr std::uint64_t maximumDynamicEntries = 1U << 16;
+constexpr std::uint64_t maximumProgramHeaders = 1U << 16;
+// Longer than any path or name the loader takes.
+constexpr std::size_t maximumDynamicString = 4096;
+// Larger than any real /etc/ld.so.cache.
+constexpr std::uint64_t maximumCacheBytes = std::uint64_t{64} << 20;
+
+class Reader {
+ public:
+  explicit Reader(const ByteSource& file) : file_(file) {}
+
+  void setEncoding(bool bigEndian) { bigEndian_ = bigEndian; }
+
+  [[nodiscard]] bool has(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= file_.size() && length <= file_.size() - offset;
+  }
+
+  [[nodiscard]] std::uint64_t number(std::uint64_t offset, unsigned bytes) const {
+    if (!has(offset, bytes)) throw ElfError("truncated: a header lies beyond the end of the file");
+    unsigned char buffer[8] = {};
+    file_.read(offset, reinterpret_cast<char*>(buffer), bytes);
+    std::uint64_t value = 0;
+    for (unsigned index = 0; index < bytes; ++index) {
+      const unsigned at = bigEndian_ ? index : bytes - 1 - index;
+      value = (value << 8) | buffer[at];
+    }
+    return value;
+  }
+
+  // The NUL-ended string at `offset`, which must end before `end`.
+  [[nodiscard]] std::optional<std::string> text(std::uint64_t offset, std::uint64_t end) const {
+    end = std::min(end, file_.size());
+    if (offset >= end) return std::nullopt;
+    const std::uint64_t length = std::min<std::uint64_t>(end - offset, maximumDynamicString + 1);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    file_.read(offset, bytes.data(), bytes.size());
+    const auto nul = bytes.find('\0');
+    if (nul == std::string::npos) return std::nullopt;
+    bytes.resize(nul);
+    return bytes;
+  }
+
+ private:
+  const ByteSource& file_;
+  bool bigEndian_ = false;
+};
+
+struct Segment {
+  std::uint64_t offset, virtualAddress, fileSize;
+};
+
+// The header's class, byte order, type and machine.
+DynamicInfo identify(const ByteSource& file, Reader& reader) {
+  char ident[EI_NIDENT] = {};
+  if (file.size() < EI_NIDENT) throw ElfError("not an ELF file");
+  file.read(0, ident, EI_NIDENT);
+  if (std::string_view(ident, 4) != ELFMAG) throw ElfError("not an ELF file");
+  if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
+    throw ElfError("of an unknown ELF class");
+  }
+  if (ident[EI_DATA] != ELFDATA2LSB && ident[EI_DATA] != ELFDATA2MSB) {
+    throw ElfError("of an unknown byte order");
+  }
+  DynamicInfo info;
+  info.bits = ident[EI_CLASS] == ELFCLASS64 ? 64 : 32;
+  info.bigEndian = ident[EI_DATA] == ELFDATA2MSB;
+  reader.setEncoding(info.bigEndian);
+  info.type = static_cast<unsigned>(reader.number(16, 2));
+  info.machine = static_cast<unsigned>(reader.number(18, 2));
+  return info;
+}
+
+struct Layout {
+  std::vector<Segment> loads;
+  std::optional<Segment> dynamic;  // the first PT_DYNAMIC with file bytes
+};
+
+Layout layoutOf(const ByteSource& file, const Reader& reader, bool wide) {
+  const unsigned word = wide ? 8 : 4;
+  const std::uint64_t phoff = reader.number(wide ? 32 : 28, word);
+  const std::uint64_t phentsize = reader.number(wide ? 54 : 42, 2);
+  const std::uint64_t phnum = reader.number(wide ? 56 : 44, 2);
+  const std::uint64_t minimumEntry = wide ? 56 : 32;
+  Layout layout;
+  if (phnum == 0) return layout;
+  if (phentsize < minimumEntry || phnum > maximumProgramHeaders || phoff > file.size() ||
+      !reader.has(phoff, phentsize * phnum)) {
+    throw ElfError("its program headers lie beyond the end of the file");
+  }
+  for (std::uint64_t index = 0; index < phnum; ++index) {
+    const std::uint64_t at = phoff + index * phentsize;
+    const auto type = reader.number(at, 4);
+    const Segment segment{reader.number(at + (wide ? 8 : 4), word),
+                          reader.number(at + (wide ? 16 : 8), word),
+                          reader.number(at + (wide ? 32 : 16), word)};
+    if (type == PT_LOAD) layout.loads.push_back(segment);
+    if (type == PT_DYNAMIC && segment.fileSize > 0 && !layout.dynamic) layout.dynamic = segment;
+  }
+  return layout;
+}
+
+struct DynamicTags {
+  std::vector<std::uint64_t> needed;  // offsets into the string table
+  std::optional<std::uint64_t> strtab;
+  std::optional<std::uint64_t> strsz;
+  std::optional<std::uint64_t> soname;
+  std::optional<std::uint64_t> rpath;
+  std::optional<std::uint64_t> runpath;
+  bool nodeflib = false;
+};
+
+DynamicTags dynamicTags(const ByteSource& file, const Reader& reader, const Segment& dynamic,
+                        unsigned word) {
+  const std::uint64_t entrySize = 2ULL * word;
+  const std::uint64_t available =
+      reader.has(dynamic.offset, 0) ? std::min(dynamic.fileSize, file.size() - dynamic.offset) : 0;
+  const std::uint64_t entries = std::min(available / entrySize, maximumDynamicEntries);
+  DynamicTags tags;
+  for (std::uint64_t index = 0; index < entries; ++index) {
+    const std::uint64_t at = dynamic.offset + index * entrySize;
+    const std::uint64_t tag = reader.number(at, word);
+    const std::uint64_t value = reader.number(at + word, word);
+    if (tag == DT_NULL) break;
+    if (tag == DT_NEEDED) tags.needed.push_back(value);
+    if (tag == DT_STRTAB) tags.strtab = value;
+    if (tag == DT_STRSZ) tags.strsz = value;
+    if (tag == DT_SONAME) tags.soname = value;
+    if (tag == DT_RPATH) tags.rpath = value;
+    if (tag == DT_RUNPATH) tags.runpath = value;
+    if (tag == DT_FLAGS_1) tags.nodeflib = (value & DF_1_NODEFLIB) != 0;
+  }
+  return tags;
+}
+
+// The file offset of a virtual address, through the PT_LOAD that holds it
+// with file bytes; and where those bytes end.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileOffset(const std::vector<Segment>& loads,
+                                                                  std::uint64_t address) {
+  for (const auto& load : loads) {
+    if (address >= load.virtualAddress && address - load.virtualAddress < load.fileSize) {
+      return std::make_pair(load.offset + (address - load.virtualAddress),
+                            load.offset + load.fileSize);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// $NAME or ${NAME} at `at`: the name's length in the text, 0 if none of ours.
+std::size_t token(const std::string& text, std::size_t at, std::string_view name) {
+  const std::string plain = "$" + std::string(name);
+  const std::string braced = "${" + std::string(name) + "}";
+  if (text.compare(at, braced.size(), braced) == 0) return braced.size();
+  if (text.compare(at, plain.size(), plain) != 0) return 0;
+  const std::size_t end = at + plain.size();
+  const bool more = end < text.size() &&
+                    (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_');
+  return more ? 0 : plain.size();
+}
+
+struct Expanded {
+  std::string directory;
+  bool fromOrigin = false;  // starts at the object's own directory: no root
+};
+
+// One search directory with $ORIGIN, $LIB and $PLATFORM expanded; nullopt
+// for an unknown $ token, which the loader drops the directory for.
+std::optional<Expanded> expand(const std::string& entry, const std::string& origin,
+                               const std::string& lib, const std::string& platform) {
+  Expanded result;
+  for (std::size_t at = 0; at < entry.size();) {
+    if (entry[at] != '$') {
+      result.directory += entry[at++];
+      continue;
+    }
+    if (const std::size_t length = token(entry, at, "ORIGIN"); length > 0) {
+      if (at == 0) result.fromOrigin = true;
+      result.directory += origin;
+      at += length;
+    } else if (const std::size_t libLength = token(entry, at, "LIB"); libLength > 0) {
+      result.directory += lib;
+      at += libLength;
+    } else if (const std::size_t platformLength = token(entry, at, "PLATFORM");
+               platformLength > 0) {
+      result.directory += platform;
+      at += platformLength;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> splitPath(const std::string& list) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : list) {
+    if (c == ':' || c == ';') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+std::string underRoot(const std::string& root, const std::string& path) {
+  if (root.empty() || root == "/") return path;
+  return (root.back() == '/' ? root.substr(0, root.size() - 1) : root) + path;
+}
+
+struct Candidate {
+  std::string path;
+  DynamicInfo info;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// The file at `path`, if it is one the loader would take beside `program`.
+std::optional<Candidate> candidate(const std::string& path, const DynamicInfo& program,
+                                   std::vector<std::string>& notSeen) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  try {
+    const OpenFile file(path);
+    Candidate found{path, readDynamicInfo(file), static_cast<std::uint64_t>(status.st_dev),
+                    static_cast<std::uint64_t>(status.st_ino)};
+    if (!found.info.loadableBeside(program)) return std::nullopt;
+    return found;
+  } catch (const ElfError& error) {
+    // The loader would stop at a damaged file of the right name; this
+    // cannot tell how far it gets, so says so and looks on.
+    notSeen.push_back(path + ": " + error.what());
+    return std::nullopt;
+  }
+}
+
+std::string lexicallyNormal(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+class Resolver {
+ public:
+  Resolver(const LoadRules& rules, LoadTree& tree) : rules_(rules), tree_(tree) {}
+
+  void run(const std::string& program) {
+    const OpenFile file(program);
+    LoadedObject main;
+    main.path = program;
+    main.info = readDynamicInfo(file);
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) == 0) {
+      main.device = status.st_dev;
+      main.inode = status.st_ino;
+    }
+    program_ = main.info;
+    lib_ = rules_.lib.empty() ? libOf(program_) : rules_.lib;
+    platform_ = rules_.platform.empty() ? platformOf(program_) : rules_.platform;
+    defaults_ = rules_.defaultDirectories.empty() ? defaultDirectoriesOf(program_)
+                                                  : rules_.defaultDirectories;
+    // The loader takes the program's own directory from /proc/self/exe,
+    // with every link resolved.
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(program, error);
+    origins_.push_back(directoryOf(error ? program : resolved.string()));
+    tree_.objects.push_back(main);
+    for (std::size_t next = 0; next < tree_.objects.size(); ++next) loadNeeded(next);
+  }
+
+ private:
+  static std::string libOf(const DynamicInfo& program) {
+    if (program.machine == EM_386) return "lib/i386-linux-gnu";
+    if (program.machine == EM_X86_64 && program.bits == 64) return "lib/x86_64-linux-gnu";
+    return "lib";
+  }
+  static std::string platformOf(const DynamicInfo& program) {
+    if (program.machine == EM_386) return "i686";
+    if (program.machine == EM_X86_64 && program.bits == 64) return "x86_64";
+    return {};
+  }
+
+  void loadNeeded(std::size_t index) {
+    const std::vector<std::string> needed = tree_.objects[index].info.needed;
+    for (const auto& name : needed) {
+      if (loadedAs(name)) continue;
+      if (tree_.objects.size() >= rules_.maximumObjects ||
+          tree_.objects[index].depth + 1 > rules_.maximumDepth ||
+          ++lookups_ > rules_.maximumLookups) {
+        if (!tree_.bounded) {
+          tree_.notSeen.push_back("more than " + std::to_string(rules_.maximumObjects) +
+                                  " objects, " + std::to_string(rules_.maximumDepth) +
+                                  " levels or " + std::to_string(rules_.maximumLookups) +
+                                  " names: " + name + " and what follows not looked up");
+        }
+        tree_.bounded = true;
+        return;
+      }
+      if (name.find('/') != std::string::npos) {
+        lookUpPath(index, name);
+      } else {
+        lookUp(index, name);
+      }
+    }
+  }
+
+  [[nodiscard]] bool loadedAs(const std::string& name) const {
+    return std::any_of(tree_.objects.begin(), tree_.objects.end(), [&](const LoadedObject& o) {
+      return o.neededAs == name || (o.info.soname && *o.info.soname == name);
+    });
+  }
+
+  // A DT_NEEDED with a slash is opened as it is.
+  void lookUpPath(std::size_t index, const std::string& name) {
+    if (name.front() != '/') {
+      tree_.notSeen.push_back(name + " (DT_NEEDED of " + tree_.objects[index].path +
+                              "): a relative path, taken from the working directory");
+      return;
+    }
+    if (!tryPath(index, name, underRoot(rules_.root, name), "its DT_NEEDED path")) {
+      tree_.missing.push_back({name, index});
+    }
+  }
+
+  // One search list: whether the name was found in one of its directories.
+  // `searched` counts the directories of this one lookup.
+  bool searchList(std::size_t index, const std::string& name, const std::string& list,
+                  std::size_t owner, const char* tag, std::size_t& searched) {
+    std::string how = tag;
+    how += " of ";
+    how += tree_.objects[owner].path;
+    for (const auto& entry : splitPath(list)) {
+      if (++searched > rules_.maximumSearchDirectories) return false;
+      if (entry.empty()) continue;
+      if (entry.front() != '/' && entry.front() != '$') {
+        std::string unseen = entry;
+        unseen += " (" + how + "): a relative directory, taken from the working directory";
+        tree_.notSeen.push_back(std::move(unseen));
+        continue;
+      }
+      const auto expanded = expand(entry, origins_[owner], lib_, platform_);
+      if (!expanded) continue;
+      std::string path =
+          expanded->fromOrigin ? expanded->directory : underRoot(rules_.root, expanded->directory);
+      path += "/";
+      path += name;
+      if (tryPath(index, name, lexicallyNormal(path), how)) return true;
+    }
+    return false;
+  }
+
+  // DT_RPATH of the needing object and of each above it, to the program.
+  bool searchRpaths(std::size_t index, const std::string& name, std::size_t& searched) {
+    for (std::size_t owner = index;; owner = tree_.objects[owner].parent) {
+      const std::optional<std::string> rpath = tree_.objects[owner].info.rpath;
+      if (rpath && searchList(index, name, *rpath, owner, "DT_RPATH", searched)) return true;
+      if (owner == 0) return false;
+    }
+  }
+
+  // The cache, then the default directories.
+  bool searchSystem(std::size_t index, const std::string& name) {
+    if (rules_.readCache) {
+      const auto cached = cachedPath(underRoot(rules_.root, rules_.cache), name, program_);
+      if (cached && tryPath(index, name, underRoot(rules_.root, *cached), "ld.so.cache")) {
+        return true;
+      }
+    }
+    return std::any_of(defaults_.begin(), defaults_.end(), [&](const std::string& directory) {
+      return tryPath(index, name, underRoot(rules_.root, directory + "/" + name),
+                     "default directory " + directory);
+    });
+  }
+
+  void lookUp(std::size_t index, const std::string& name) {
+    // Copied: each object found is added to the list.
+    const DynamicInfo needing = tree_.objects[index].info;
+    std::size_t searched = 0;
+    const bool found = (!needing.runpath && searchRpaths(index, name, searched)) ||
+                       (needing.runpath &&
+                        searchList(index, name, *needing.runpath, index, "DT_RUNPATH", searched)) ||
+                       (!needing.nodeflib && searchSystem(index, name));
+    if (!found) tree_.missing.push_back({name, index});
+  }
+
+  bool tryPath(std::size_t index, const std::string& name, const std::string& path,
+               const std::string& how) {
+    auto found = candidate(path, program_, tree_.notSeen);
+    if (!found) return false;
+    const auto same =
+        std::find_if(tree_.objects.begin(), tree_.objects.end(), [&](const LoadedObject& o) {
+          return o.device == found->device && o.inode == found->inode;
+        });
+    if (same != tree_.objects.end()) return true;  // already loaded under another name
+    LoadedObject object;
+    object.path = found->path;
+    object.neededAs = name;
+    object.found = how;
+    object.depth = tree_.objects[index].depth + 1;
+    object.parent = index;
+    object.info = std::move(found->info);
+    object.device = found->device;
+    object.inode = found->inode;
+    origins_.push_back(directoryOf(object.path));
+    tree_.objects.push_back(std::move(object));
+    return true;
+  }
+
+  const LoadRules& rules_;
+  LoadTree& tree_;
+  DynamicInfo program_;
+  std::string lib_;
+  std::string platform_;
+  std::vector<std::string> defaults_;
+  std::vector<std::string> origins_;  // per object: $ORIGIN
+  std::size_t lookups_ = 0;
+};
+
+}  // namespace
+
+DynamicInfo readDynamicInfo(const ByteSource& file) {
+  Reader reader(file);
+  DynamicInfo info = identify(file, reader);
+  const Layout layout = layoutOf(file, reader, info.bits == 64);
+  if (!layout.dynamic) return info;
+  info.hasDynamic = true;
+  const DynamicTags tags = dynamicTags(file, reader, *layout.dynamic, info.bits == 64 ? 8 : 4);
+  info.nodeflib = tags.nodeflib;
+  if (!tags.strtab) {
+    if (tags.needed.empty() && !tags.soname && !tags.rpath && !tags.runpath) return info;
+    throw ElfError("its dynamic segment has names but no DT_STRTAB");
+  }
+  const auto table = fileOffset(layout.loads, *tags.strtab);
+  if (!table) throw ElfError("its DT_STRTAB lies in no loaded bytes of the file");
+  const std::uint64_t tableEnd = tags.strsz && *tags.strsz < table->second - table->first
+                                     ? table->first + *tags.strsz
+                                     : table->second;
+  const auto stringAt = [&](std::uint64_t offset) {
+    if (offset >= tableEnd - table->first) {
+      throw ElfError("a name of its dynamic segment lies beyond its DT_STRTAB");
+    }
+    auto text = reader.text(table->first + offset, tableEnd);
+    if (!text) throw ElfError("a name of its dynamic segment is not NUL-ended");
+    return *text;
+  };
+  for (const auto offset : tags.needed) info.needed.push_back(stringAt(offset));
+  if (tags.soname) info.soname = stringAt(*tags.soname);
+  // The loader ignores DT_RPATH beside DT_RUNPATH.
+  if (tags.runpath) {
+    info.runpath = stringAt(*tags.runpath);
+  } else if (tags.rpath) {
+    info.rpath = stringAt(*tags.rpath);
+  }
+  return info;
+}
+
+const LoadedObject* LoadTree::find(std::string_view name) const {
+  for (const auto& object : objects) {
+    if (object.neededAs == name || (object.info.soname && *object.info.soname == name)) {
+      return &object;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> defaultDirectoriesOf(const DynamicInfo& program) {
+  if (program.machine == EM_386 && program.bits == 32) {
+    return {"/lib/i386-linux-gnu", "/usr/lib/i386-linux-gnu", "/lib", "/usr/lib"};
+  }
+  if (program.machine == EM_X86_64 && program.bits == 64) {
+    return {"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib", "/usr/lib"};
+  }
+  return {};
+}
+
+std::optional<std::string> cachedPath(const std::string& cacheFile, std::string_view name,
+                                      const DynamicInfo& program) {
+  // glibc's format since 2.32: a header, then entries of flags, key, value,
+  // OS version and hwcap, with offsets from the start of the file.
+  constexpr std::string_view magic = "glibc-ld.so.cache1.1";
+  constexpr std::uint64_t headerSize = 48;
+  constexpr std::uint64_t entrySize = 24;
+  constexpr std::uint32_t libc6 = 0x0003;
+  constexpr std::uint32_t x8664Lib64 = 0x0300;
+  std::int64_t wanted = -1;
+  if (program.machine == EM_386 && program.bits == 32) wanted = libc6;
+  if (program.machine == EM_X86_64 && program.bits == 64) wanted = libc6 | x8664Lib64;
+  if (wanted < 0) return std::nullopt;
+  try {
+    struct stat status {};
+    if (::stat(cacheFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const OpenFile file(cacheFile);
+    if (file.size() > maximumCacheBytes || file.size() < headerSize) return std::nullopt;
+    std::string head(magic.size(), '\0');
+    file.read(0, head.data(), head.size());
+    if (head != magic) return std::nullopt;
+    Reader reader(file);
+    const std::uint64_t count = reader.number(20, 4);
+    if (count > (file.size() - headerSize) / entrySize) return std::nullopt;
+    for (std::uint64_t index = 0; index < count; ++index) {
+      const std::uint64_t at = headerSize + index * entrySize;
+      const std::uint64_t flags = reader.number(at, 4);
+      const std::uint64_t hwcap = reader.number(at + 16, 8);
+      // Entries for glibc-hwcaps subdirectories are not looked at.
+      if (flags != static_cast<std::uint64_t>(wanted) || hwcap != 0) continue;
+      const auto key = reader.text(reader.number(at + 4, 4), file.size());
+      if (!key || *key != name) continue;
+      auto value = reader.text(reader.number(at + 8, 4), file.size());
+      if (value && !value->empty() && value->front() == '/') return value;
+    }
+  } catch (const ElfError&) {
+  }
+  return std::nullopt;
+}
+
+LoadTree resolveLoadTree(const std::string& program, const LoadRules& rules) {
+  LoadTree tree;
+  Resolver(rules, tree).run(program);
+  return tree;
+}
