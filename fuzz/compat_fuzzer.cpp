@@ -3,6 +3,8 @@
 // it promises; every name read is classified in one pass and printed with
 // no control byte left.
 
+#include <elf.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,11 +54,27 @@ bool hasControl(std::string_view text) {
   return false;
 }
 
+// The input's bytes, counting what is read of them.
+class CountedBytes final : public ByteSource {
+ public:
+  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
+  [[nodiscard]] std::uint64_t size() const override { return bytes_.size(); }
+  void read(std::uint64_t offset, char* out, std::size_t length) const override {
+    bytesRead_ += length;
+    bytes_.read(offset, out, length);
+  }
+  [[nodiscard]] std::uint64_t bytesRead() const { return bytesRead_; }
+
+ private:
+  MemoryBytes bytes_;
+  mutable std::uint64_t bytesRead_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = fuzz::bytes(data, size);
-  const MemoryBytes file(bytes);
+  const CountedBytes file(bytes);
   std::uint64_t nameBytes = 0;
   try {
     const ElfContents contents = readElf(file,
@@ -85,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ElfError&) {
     // Refused, with a reason.
   }
+  // Read or refused, at most in proportion to its size.
+  fuzz::require(file.bytesRead() <=
+                    maximumReadsPerByte * std::uint64_t{size} + maximumReadsBeyondSize + EI_NIDENT,
+                "more read than the bound in proportion to the size");
   // The escaping of the input itself, as a file name might be.
   const std::string shown = escaped(bytes);
   fuzz::require(!hasControl(shown), "a control byte left unescaped");

@@ -122,8 +122,12 @@ std::string debugFilePath(const std::string& debugRoot, const std::string& build
 }
 
 CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
+  return readCaller(OpenFile(path), path, debugRoot);
+}
+
+CallerFacts readCaller(const OpenFile& file, const std::string& path,
+                       const std::string& debugRoot) {
   CallerFacts facts;
-  const OpenFile file(path);
   std::set<std::size_t> longNames;
   const ElfContents contents = readElf(file,
                                        [&](const ElfSymbol& symbol) {

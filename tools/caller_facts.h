@@ -26,6 +26,9 @@ std::string debugFilePath(const std::string& debugRoot, const std::string& build
 // Throws ElfError if the file cannot be read or is not a whole ELF object.
 CallerFacts readCaller(const std::string& path, const std::string& debugRoot);
 
+// The same, of a file already open, which `path` names in what is said of it.
+CallerFacts readCaller(const OpenFile& file, const std::string& path, const std::string& debugRoot);
+
 // Throws ElfError also if the file exports none of the library's names.
 LibraryFacts readLibrary(const std::string& path);
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -77,6 +78,7 @@ class Image {
       throw ElfError(what + " holds " + std::to_string(length) + " bytes, more than the " +
                      std::to_string(maximumTableSize >> 20) + " MiB this reads of one table");
     }
+    spend(length);
     std::string result(length, '\0');
     source_.read(offset, result.data(), result.size());
     return result;
@@ -85,6 +87,7 @@ class Image {
   template <class Record>
   [[nodiscard]] Record record(std::uint64_t offset, const std::string& what) const {
     require(offset, sizeof(Record), what);
+    spend(sizeof(Record));
     Record value{};
     std::array<char, sizeof(Record)> raw{};
     source_.read(offset, raw.data(), raw.size());
@@ -109,8 +112,21 @@ class Image {
   }
 
  private:
+  // Each range is read once, so that a real file costs about its size; a
+  // file whose headers make its tables overlap many times is refused at
+  // this bound, not read on.
+  void spend(std::uint64_t length) const {
+    const std::uint64_t budget = maximumReadsPerByte * size() + maximumReadsBeyondSize;
+    if (length > budget - std::min(budget, bytesRead_)) {
+      throw ElfError("its headers would have more than " + std::to_string(maximumReadsPerByte) +
+                     " times its size read: tables that overlap over and over");
+    }
+    bytesRead_ += length;
+  }
+
   const ByteSource& source_;
   bool swap_;
+  mutable std::uint64_t bytesRead_ = 0;
 };
 
 template <class Record>
@@ -143,10 +159,102 @@ constexpr std::size_t maximumComments = 8;
 constexpr std::size_t maximumNeeded = 4096;
 
 // The dynamic segment's entries that this reads.
+// e_machine 6, which elf.h no longer names: the kernel still takes it for i386.
+constexpr unsigned machine486 = 6;
+
 struct DynamicTags {
   std::optional<std::uint64_t> symbolTable, stringTable, stringSize, hash, gnuHash;
   std::optional<std::uint64_t> symbolEntrySize;
   std::vector<std::uint64_t> needed;  // offsets into the string table
+  // The relocation tables: DT_REL, DT_RELA and DT_JMPREL with their sizes.
+  std::optional<std::uint64_t> rel, relSize, rela, relaSize, plt, pltSize, pltType;
+
+  void note(std::int64_t tag, std::uint64_t value) {
+    if (tag == DT_SYMTAB) symbolTable = value;
+    if (tag == DT_STRTAB) stringTable = value;
+    if (tag == DT_STRSZ) stringSize = value;
+    if (tag == DT_SYMENT) symbolEntrySize = value;
+    if (tag == DT_HASH) hash = value;
+    if (tag == DT_GNU_HASH) gnuHash = value;
+    if (tag == DT_NEEDED && needed.size() < maximumNeeded) needed.push_back(value);
+    if (tag == DT_REL) rel = value;
+    if (tag == DT_RELSZ) relSize = value;
+    if (tag == DT_RELA) rela = value;
+    if (tag == DT_RELASZ) relaSize = value;
+    if (tag == DT_JMPREL) plt = value;
+    if (tag == DT_PLTRELSZ) pltSize = value;
+    if (tag == DT_PLTREL) pltType = value;
+  }
+};
+
+// A range of the file's bytes.
+struct Area {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  [[nodiscard]] std::uint64_t end() const { return offset + size; }
+};
+
+// The ranges that together cover what `areas` cover, in file order, none
+// overlapping another. Each area lies in the file, so its end does not wrap.
+std::vector<Area> merged(std::vector<Area> areas) {
+  std::sort(areas.begin(), areas.end(),
+            [](const Area& left, const Area& right) { return left.offset < right.offset; });
+  std::vector<Area> result;
+  for (const auto& area : areas) {
+    if (area.size == 0) continue;
+    if (!result.empty() && area.offset < result.back().end()) {
+      result.back().size = std::max(result.back().end(), area.end()) - result.back().offset;
+    } else {
+      result.push_back(area);
+    }
+  }
+  return result;
+}
+
+// The bytes of merged ranges, each read once, handed out by the areas
+// they cover, with a mark per byte of whether it was visited.
+class ReadOnce {
+ public:
+  ReadOnce(const Image& image, const std::vector<Area>& ranges, const std::string& what) {
+    for (const auto& range : ranges) {
+      parts_.push_back({range.offset, image.bytes(range.offset, range.size, what),
+                        std::vector<bool>(range.size)});
+    }
+  }
+
+  // The bytes of an area inside one of the ranges.
+  [[nodiscard]] std::string_view at(const Area& area) const {
+    const Part& part = partOf(area.offset);
+    const std::string_view bytes = part.bytes;
+    return bytes.substr(area.offset - part.offset, area.size);
+  }
+
+  // Whether the byte at `offset`, inside one of the ranges, was not visited
+  // before; it is from now on.
+  bool firstVisit(std::uint64_t offset) {
+    Part& part =
+        const_cast<Part&>(partOf(offset));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    auto mark = part.visited[offset - part.offset];
+    if (mark) return false;
+    mark = true;
+    return true;
+  }
+
+ private:
+  struct Part {
+    std::uint64_t offset;
+    std::string bytes;
+    std::vector<bool> visited;
+  };
+
+  [[nodiscard]] const Part& partOf(std::uint64_t offset) const {
+    auto part = std::upper_bound(
+        parts_.begin(), parts_.end(), offset,
+        [](std::uint64_t value, const Part& candidate) { return value < candidate.offset; });
+    return *--part;  // the range that starts at or before the offset
+  }
+
+  std::vector<Part> parts_;
 };
 
 template <class Elf>
@@ -182,6 +290,12 @@ class Parser {
     kind.hasInterpreter = std::any_of(segments_.begin(), segments_.end(),
                                       [&](auto& s) { return image_.order(s.p_type) == PT_INTERP; });
     kind.debugFile = kind.type != ET_REL && isDebugFile();
+    // The kernel runs an i386 program marked EM_486; ld.so loads no shared
+    // object so marked.
+    if (kind.machine == machine486 && kind.bits == 32 && !kind.bigEndian &&
+        (kind.type == ET_EXEC || (kind.type == ET_DYN && kind.hasInterpreter))) {
+      kind.machine = EM_386;
+    }
     readSectionNames();
 
     if (visit_) readSymbols(kind);
@@ -248,8 +362,19 @@ class Parser {
   }
 
   // Every loaded section is empty, apart from notes: what objcopy
-  // --only-keep-debug leaves, the DWARF and symbols without the code.
+  // --only-keep-debug leaves, the DWARF and symbols without the code. The
+  // program headers decide first, as the loader reads them: that file keeps
+  // them with no bytes behind its interpreter's name, its dynamic segment
+  // and its code, and a file with bytes for any of these runs, whatever
+  // its section headers say.
   [[nodiscard]] bool isDebugFile() const {
+    for (const auto& segment : segments_) {
+      const auto type = image_.order(segment.p_type);
+      const bool code = type == PT_LOAD && (image_.order(segment.p_flags) & PF_X) != 0;
+      if ((type == PT_INTERP || type == PT_DYNAMIC || code) && image_.order(segment.p_filesz) > 0) {
+        return false;
+      }
+    }
     bool emptyLoaded = false;
     for (const auto& section : sections_) {
       if ((image_.order(section.sh_flags) & SHF_ALLOC) == 0) continue;
@@ -294,12 +419,14 @@ class Parser {
     };
     // A relocatable object has no dynamic symbols yet: its full table holds
     // the names it will ask the linker for. A debug file keeps only that one.
+    // The loader reads the dynamic symbols through the dynamic segment; the
+    // section header is read only without one, as nothing binds by it.
     if (kind.type != ET_REL && !kind.debugFile) {
       const auto dynamic = find(SHT_DYNSYM);
-      if (dynamic != sections_.end()) {
+      if (segmentOfType(PT_DYNAMIC) != nullptr) {
+        symbolsOfDynamicSegment(dynamic == sections_.end() ? nullptr : &*dynamic);
+      } else if (dynamic != sections_.end()) {
         symbolsOfSection(*dynamic, SymbolTable::dynamic);
-      } else {
-        symbolsOfDynamicSegment();
       }
     }
     const auto full = find(SHT_SYMTAB);
@@ -337,39 +464,52 @@ class Parser {
               sectionBytes(sections_[link], "the symbol table's string table"), which);
   }
 
+  // The last segment of the type, which is the one the loader keeps.
   [[nodiscard]] const Segment* segmentOfType(std::uint32_t type) const {
-    const auto found = std::find_if(segments_.begin(), segments_.end(),
+    const auto found = std::find_if(segments_.rbegin(), segments_.rend(),
                                     [&](auto& s) { return image_.order(s.p_type) == type; });
-    return found == segments_.end() ? nullptr : &*found;
+    return found == segments_.rend() ? nullptr : &*found;
   }
 
-  // The dynamic segment's entries up to DT_NULL; nullopt if there is none
-  // (a program linked statically).
-  [[nodiscard]] std::optional<DynamicTags> readDynamicTags() const {
+  // The dynamic segment's entries up to DT_NULL, where the loader reads
+  // them: at its address, to DT_NULL, whatever its file offset and size
+  // say (the zeros after a loaded segment's bytes end it). nullopt if there
+  // is none (a program linked statically).
+  [[nodiscard]] const std::optional<DynamicTags>& readDynamicTags() const {
+    if (!dynamicTags_) dynamicTags_.emplace(dynamicTagsOfSegment());
+    return *dynamicTags_;
+  }
+
+  [[nodiscard]] std::optional<DynamicTags> dynamicTagsOfSegment() const {
     const Segment* dynamic = segmentOfType(PT_DYNAMIC);
     if (dynamic == nullptr) return std::nullopt;
-    const std::uint64_t entries = image_.order(dynamic->p_filesz) / sizeof(Dynamic);
-    const std::string bytes = image_.bytes(image_.order(dynamic->p_offset),
-                                           entries * sizeof(Dynamic), "the dynamic segment");
+    const LoadedArea area = loadedArea(image_.order(dynamic->p_vaddr), "the dynamic segment");
+    const std::uint64_t entries = std::min(area.length, maximumTableSize) / sizeof(Dynamic);
+    constexpr std::uint64_t block = 256;
     DynamicTags tags;
-    for (std::uint64_t index = 0; index < entries; ++index) {
-      const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
-      const auto tag = image_.order(entry.d_tag);
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): every tag read here holds a number
-      const std::uint64_t value = image_.order(entry.d_un.d_val);
-      if (tag == DT_NULL) break;
-      if (tag == DT_SYMTAB) tags.symbolTable = value;
-      if (tag == DT_STRTAB) tags.stringTable = value;
-      if (tag == DT_STRSZ) tags.stringSize = value;
-      if (tag == DT_SYMENT) tags.symbolEntrySize = value;
-      if (tag == DT_HASH) tags.hash = value;
-      if (tag == DT_GNU_HASH) tags.gnuHash = value;
-      if (tag == DT_NEEDED && tags.needed.size() < maximumNeeded) tags.needed.push_back(value);
+    for (std::uint64_t first = 0; first < entries; first += block) {
+      const std::uint64_t count = std::min(block, entries - first);
+      const std::string bytes = image_.bytes(area.offset + first * sizeof(Dynamic),
+                                             count * sizeof(Dynamic), "the dynamic segment");
+      for (std::uint64_t index = 0; index < count; ++index) {
+        const auto entry = recordIn<Dynamic>(bytes, index * sizeof(Dynamic));
+        const auto tag = image_.order(entry.d_tag);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): these tags hold numbers
+        const std::uint64_t value = image_.order(entry.d_un.d_val);
+        if (tag == DT_NULL) return tags;
+        tags.note(static_cast<std::int64_t>(tag), value);
+      }
     }
     return tags;
   }
 
-  [[nodiscard]] std::string dynamicStrings(const DynamicTags& tags) const {
+  // Read once: the names of DT_NEEDED and of the symbols share it.
+  [[nodiscard]] const std::string& dynamicStrings(const DynamicTags& tags) const {
+    if (!dynamicStrings_) dynamicStrings_.emplace(dynamicStringsOfSegment(tags));
+    return *dynamicStrings_;
+  }
+
+  [[nodiscard]] std::string dynamicStringsOfSegment(const DynamicTags& tags) const {
     if (!tags.stringTable || !tags.stringSize) {
       throw corrupt("the dynamic segment lacks DT_STRTAB or DT_STRSZ");
     }
@@ -382,9 +522,9 @@ class Parser {
   }
 
   [[nodiscard]] std::vector<std::string> readNeeded() const {
-    const auto tags = readDynamicTags();
+    const auto& tags = readDynamicTags();
     if (!tags || tags->needed.empty()) return {};
-    const std::string strings = dynamicStrings(*tags);
+    const std::string& strings = dynamicStrings(*tags);
     std::vector<std::string> needed;
     for (const auto offset : tags->needed) {
       needed.emplace_back(nameAt(strings, offset, "a DT_NEEDED name"));
@@ -392,14 +532,16 @@ class Parser {
     return needed;
   }
 
-  // Without section headers: the tables that the dynamic segment points to,
-  // sized by the hash table, since nothing else gives the symbol count.
-  // Each table ends where its segment does, whatever the file's size.
-  void symbolsOfDynamicSegment() const {
-    const auto tags = readDynamicTags();
+  // The tables that the dynamic segment points to, sized by the hash table
+  // the loader looks names up in, or by a section header of the same
+  // table, whichever holds more: a header shrunk to fewer symbols hides
+  // none of them. Each table ends where its segment does, whatever the
+  // file's size.
+  void symbolsOfDynamicSegment(const Section* section) const {
+    const auto& tags = readDynamicTags();
     if (!tags) return;  // linked statically: nothing dynamic
     if (!tags->symbolTable) throw corrupt("the dynamic segment lacks DT_SYMTAB");
-    const std::string strings = dynamicStrings(*tags);
+    const std::string& strings = dynamicStrings(*tags);
     const std::uint64_t entrySize = tags->symbolEntrySize.value_or(sizeof(Symbol));
     if (entrySize < sizeof(Symbol)) {
       throw corrupt("dynamic symbols of " + std::to_string(entrySize) +
@@ -415,8 +557,20 @@ class Parser {
       const LoadedArea hash = loadedArea(*tags->hash, "DT_HASH");
       if (hash.length < 8) throw corrupt("the hash table goes beyond the end of its segment");
       count = image_.word(hash.offset + 4, "the hash table");  // nchain
-    } else {
-      throw corrupt("no section headers and no hash table: the symbol count is unknown");
+    }
+    // The loader binds every symbol a relocation names, counted or not.
+    count = std::max(count, symbolsRelocated(*tags));
+    const bool sameTable = section != nullptr && typeOf(*section) != SHT_NOBITS &&
+                           image_.order(section->sh_addr) == *tags->symbolTable &&
+                           image_.order(section->sh_entsize) == entrySize;
+    if (!tags->gnuHash && !tags->hash) {
+      if (!sameTable) {
+        throw corrupt(
+            "no hash table and no section header of the dynamic symbols: "
+            "the symbol count is unknown");
+      }
+      count = std::max<std::uint64_t>(
+          count, std::min(image_.order(section->sh_size) / entrySize, countLimit));
     }
     if (count > countLimit) {
       throw corrupt(std::to_string(count) + " dynamic symbols of " + std::to_string(entrySize) +
@@ -425,6 +579,37 @@ class Parser {
                     std::to_string(maximumTableSize >> 20) + " MiB holds");
     }
     symbolsAt(symbols.offset, count, entrySize, strings, SymbolTable::dynamic);
+  }
+
+  // One past the highest symbol index that the dynamic relocations name.
+  // Each table ends where its segment does.
+  [[nodiscard]] std::uint64_t symbolsRelocated(const DynamicTags& tags) const {
+    using Rel = std::conditional_t<Elf::bits == 32, Elf32_Rel, Elf64_Rel>;
+    using Rela = std::conditional_t<Elf::bits == 32, Elf32_Rela, Elf64_Rela>;
+    std::uint64_t count = 0;
+    const auto scan = [&](std::optional<std::uint64_t> address, std::optional<std::uint64_t> size,
+                          std::uint64_t entrySize, const std::string& what) {
+      if (!address || !size || *size == 0) return;
+      const LoadedArea area = loadedArea(*address, what);
+      const std::uint64_t entries = std::min(*size, area.length) / entrySize;
+      constexpr std::uint64_t block = 4096;
+      for (std::uint64_t first = 0; first < entries; first += block) {
+        const std::uint64_t length = std::min(block, entries - first);
+        const std::string bytes =
+            image_.bytes(area.offset + first * entrySize, length * entrySize, what);
+        for (std::uint64_t index = 0; index < length; ++index) {
+          const auto info = image_.order(recordIn<Rel>(bytes, index * entrySize).r_info);
+          const std::uint64_t symbol = Elf::bits == 32 ? ELF32_R_SYM(info) : ELF64_R_SYM(info);
+          count = std::max(count, symbol + 1);
+        }
+      }
+    };
+    scan(tags.rel, tags.relSize, sizeof(Rel), "DT_REL");
+    scan(tags.rela, tags.relaSize, sizeof(Rela), "DT_RELA");
+    scan(tags.plt, tags.pltSize,
+         tags.pltType == std::optional<std::uint64_t>(DT_RELA) ? sizeof(Rela) : sizeof(Rel),
+         "DT_JMPREL");
+    return count;
   }
 
   // Where a loaded address is in the file: its offset, and the bytes from
@@ -535,35 +720,46 @@ class Parser {
     }
   }
 
-  // NT_GNU_BUILD_ID from the note sections or, without section headers, the
-  // note segments.
+  // NT_GNU_BUILD_ID from the note sections and the note segments, searched
+  // until found. The bytes under them are read once, however many headers
+  // claim them; a note is parsed once, from the longest area that reaches
+  // it, as any shorter one holds no note it does not.
   [[nodiscard]] std::string readBuildId() const {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> areas;  // offset, size
+    std::vector<Area> areas;
     for (const auto& section : sections_) {
       if (typeOf(section) == SHT_NOTE) {
-        areas.emplace_back(image_.order(section.sh_offset), image_.order(section.sh_size));
+        areas.push_back({image_.order(section.sh_offset), image_.order(section.sh_size)});
       }
     }
-    if (sections_.empty()) {
-      for (const auto& segment : segments_) {
-        if (image_.order(segment.p_type) == PT_NOTE) {
-          areas.emplace_back(image_.order(segment.p_offset), image_.order(segment.p_filesz));
-        }
+    for (const auto& segment : segments_) {
+      if (image_.order(segment.p_type) == PT_NOTE) {
+        areas.push_back({image_.order(segment.p_offset), image_.order(segment.p_filesz)});
       }
     }
-    for (const auto& [offset, size] : areas) {
-      if (size > maximumNotesSize || !image_.contains(offset, size)) continue;
-      const std::string notes = image_.bytes(offset, size, "a note section");
-      std::string id = buildIdIn(notes);
+    areas.erase(std::remove_if(areas.begin(), areas.end(),
+                               [&](const Area& area) {
+                                 return area.size == 0 || area.size > maximumNotesSize ||
+                                        !image_.contains(area.offset, area.size);
+                               }),
+                areas.end());
+    ReadOnce bytes(image_, merged(areas), "a note section");
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const Area& left, const Area& right) { return left.end() > right.end(); });
+    for (const auto& area : areas) {
+      std::string id = buildIdIn(area, bytes);
       if (!id.empty()) return id;
     }
     return {};
   }
 
-  [[nodiscard]] std::string buildIdIn(std::string_view notes) const {
+  // A note parsed before ends the search, as the notes from there on have
+  // been searched.
+  [[nodiscard]] std::string buildIdIn(const Area& area, ReadOnce& bytes) const {
+    const std::string_view notes = bytes.at(area);
     const auto aligned = [](std::uint64_t length) { return (length + 3) & ~std::uint64_t{3}; };
     std::uint64_t at = 0;
     while (notes.size() - at >= 12) {
+      if (!bytes.firstVisit(area.offset + at)) return {};
       const std::uint64_t nameSize = image_.order(recordIn<std::uint32_t>(notes, at));
       const std::uint64_t descSize = image_.order(recordIn<std::uint32_t>(notes, at + 4));
       const std::uint32_t type = image_.order(recordIn<std::uint32_t>(notes, at + 8));
@@ -588,22 +784,28 @@ class Parser {
     return {};
   }
 
-  // .comment, and the sizes of the DWARF sections, by name.
+  // .comment, and the sizes of the DWARF sections, by name. The bytes of
+  // .comment are read once, however many headers claim them.
   void readNamedSections(ElfContents& result) const {
+    std::vector<Area> comments;
     for (const auto& section : sections_) {
       const std::string_view name = sectionName(section);
       const std::uint64_t offset = image_.order(section.sh_offset);
       const std::uint64_t size = image_.order(section.sh_size);
       if (typeOf(section) == SHT_NOBITS || !image_.contains(offset, size)) continue;
       result.ltoSections |= startsWith(name, ".gnu.lto_");
-      if (name == ".comment" && size <= maximumCommentSize) {
-        addComments(image_.bytes(offset, size, ".comment"), result);
+      if (name == ".comment") {
+        if (size <= maximumCommentSize) comments.push_back({offset, size});
         continue;
       }
       const std::uint64_t bytes = debugSectionSize(section, name);
       if (bytes == 0) continue;
       result.debugBytes += std::min(bytes, ~std::uint64_t{0} - result.debugBytes);
       if (name == ".debug_info" || name == ".zdebug_info") result.hasDebugInfo = true;
+    }
+    for (const auto& area : merged(comments)) {
+      if (result.comments.size() >= maximumComments) break;
+      addComments(image_.bytes(area.offset, area.size, ".comment"), result);
     }
   }
 
@@ -652,7 +854,7 @@ class Parser {
     }
     std::optional<std::pair<std::uint64_t, std::uint64_t>> strings;
     try {
-      const auto tags = readDynamicTags();
+      const auto& tags = readDynamicTags();
       if (tags && tags->stringTable && tags->stringSize) {
         strings.emplace(loadedArea(*tags->stringTable, "DT_STRTAB").offset, *tags->stringSize);
       }
@@ -684,7 +886,9 @@ class Parser {
     for (const auto word : words_) longest = std::max(longest, word.size());
     constexpr std::uint64_t block = std::uint64_t{1} << 20;
     std::uint64_t budget = maximumDataBytes;
-    for (const auto& [offset, size] : loadedDataAreas()) {
+    std::vector<Area> areas;
+    for (const auto& [offset, size] : loadedDataAreas()) areas.push_back({offset, size});
+    for (const auto& [offset, size] : merged(areas)) {
       const std::uint64_t searched = std::min(size, budget);
       result.dataBytesNotSearched += size - searched;
       budget -= searched;
@@ -754,6 +958,8 @@ class Parser {
   std::vector<Section> sections_;
   std::vector<Segment> segments_;
   std::string sectionNames_;
+  mutable std::optional<std::optional<DynamicTags>> dynamicTags_;
+  mutable std::optional<std::string> dynamicStrings_;
 };
 
 std::string machineName(unsigned machine) {
@@ -785,7 +991,9 @@ int openForReading(const std::string& path) {
 
 }  // namespace
 
-OpenFile::OpenFile(const std::string& path) : descriptor_(openForReading(path)) {
+OpenFile::OpenFile(const std::string& path) : OpenFile(openForReading(path)) {}
+
+OpenFile::OpenFile(int descriptor) : descriptor_(descriptor) {
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) {
     const int error = errno;
@@ -865,10 +1073,12 @@ ElfSymbols readDynamicSymbols(std::string_view file) {
   const MemoryBytes bytes(file);
   std::vector<DynamicSymbol> tables[2];
   ElfSymbols result;
-  result.kind = readElf(bytes, [&](const ElfSymbol& symbol) {
-                  tables[symbol.table == SymbolTable::full ? 1 : 0].push_back(
-                      {std::string(symbol.name), symbol.defined});
-                }).kind;
+  ElfContents contents = readElf(bytes, [&](const ElfSymbol& symbol) {
+    tables[symbol.table == SymbolTable::full ? 1 : 0].push_back(
+        {std::string(symbol.name), symbol.defined});
+  });
+  result.kind = contents.kind;
+  result.needed = std::move(contents.needed);
   result.symbols = std::move(tables[result.kind.type == ET_REL ? 1 : 0]);
   return result;
 }

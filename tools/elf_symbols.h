@@ -66,6 +66,8 @@ class MemoryBytes final : public ByteSource {
 class OpenFile final : public ByteSource {
  public:
   explicit OpenFile(const std::string& path);
+  // Takes over a descriptor open for reading, and closes it.
+  explicit OpenFile(int descriptor);
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   OpenFile(OpenFile&&) = delete;
@@ -86,12 +88,13 @@ class OpenFile final : public ByteSource {
 struct ElfKind {
   int bits = 0;                 // 32 or 64 (ELFCLASS32, ELFCLASS64)
   bool bigEndian = false;       // ELFDATA2MSB
-  unsigned machine = 0;         // e_machine: EM_386, EM_X86_64, ...
+  unsigned machine = 0;         // e_machine: EM_386 (also for a program marked EM_486), ...
   unsigned type = 0;            // e_type: ET_EXEC, ET_DYN or ET_REL
   bool hasInterpreter = false;  // PT_INTERP: a program, even when position-independent
   // A separate debug file (objcopy --only-keep-debug, a -dbgsym package):
   // its loaded sections have no bytes, only the symbol table, notes and
-  // DWARF of the program it was split from.
+  // DWARF of the program it was split from; and neither its interpreter's
+  // name, its dynamic segment nor its code has bytes.
   bool debugFile = false;
 
   // Whether code of one kind can be loaded into a process of the other.
@@ -109,7 +112,7 @@ std::string describeTarget(const ElfKind& kind);
 std::string describe(const ElfKind& kind);
 
 enum class SymbolTable {
-  dynamic,  // .dynsym, or the table the dynamic segment points to
+  dynamic,  // the table the dynamic segment points to, or without one .dynsym
   full,     // .symtab: a relocatable object's, or what stripping left
 };
 
@@ -147,10 +150,14 @@ struct ElfContents {
 
 // Reads the file's header, dynamic segment, notes and section names and,
 // unless `visit` is empty, hands it each global and weak symbol of its
-// dynamic symbol table (from the section headers, or else through the
-// dynamic segment and hash table) and of its full symbol table. Throws
-// ElfError if the bytes are not a whole ELF executable, shared object or
-// relocatable object, or a table is larger than maximumTableSize.
+// dynamic symbol table and of its full symbol table. The dynamic symbols
+// and DT_NEEDED are read as the loader reads them: through the dynamic
+// segment, as many symbols as the hash table counts and the relocations
+// name (a section header only where there is no dynamic segment, or no
+// hash table). Throws ElfError if the bytes are not a whole ELF executable,
+// shared object or relocatable object, a table is larger than
+// maximumTableSize, or more than maximumReadsPerByte times the file's size
+// would be read.
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
 
 // readElf, and also the texts of the file's loaded data that hold any of
@@ -173,6 +180,7 @@ struct ElfSymbols {
   // The global and weak symbols of the dynamic symbol table in table order
   // (of a relocatable object, which has none, of its full table).
   std::vector<DynamicSymbol> symbols;
+  std::vector<std::string> needed;  // DT_NEEDED, in order
 };
 
 // The e_type of an ELF file (ET_EXEC, ET_DYN, ET_REL, ET_CORE, ...), from
@@ -192,5 +200,11 @@ constexpr std::uint64_t maximumTableSize = std::uint64_t{64} << 20;
 constexpr std::uint64_t maximumDataBytes = std::uint64_t{256} << 20;
 constexpr std::size_t maximumDataText = 256;
 constexpr std::size_t maximumDataTexts = 16;
+
+// Of one file, at most this many times its size and this much more are
+// read: each range once, so a real file takes about its size. A file whose
+// headers claim the same bytes over and over is refused there.
+constexpr std::uint64_t maximumReadsPerByte = 4;
+constexpr std::uint64_t maximumReadsBeyondSize = std::uint64_t{1} << 20;
 
 #endif  // ORVANDEL_TOOLS_ELF_SYMBOLS_H

@@ -3,16 +3,13 @@
 // (caller_facts.h), decides from them alone (verdict.h) and prints through
 // one escaping writer (report.h).
 
-#include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,6 +23,7 @@
 #include "library_choice.h"
 #include "load_tree.h"
 #include "report.h"
+#include "tree_walk.h"
 #include "verdict.h"
 
 // Where the library is installed, relative to where this command is; the
@@ -71,7 +69,7 @@ class Checker {
   void checkOperand(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      checkDirectory(path, status.st_dev);
+      checkDirectory(path);
     } else {
       checkFile(path);
     }
@@ -88,10 +86,13 @@ class Checker {
   void checkFile(const std::string& path) { (void)checkFile(path, false); }
 
   // Prints the file's verdict, unless `onlyUsers` and it neither uses the
-  // library nor needs it. Whether it printed one.
-  bool checkFile(const std::string& path, bool onlyUsers, bool* needed = nullptr) {
+  // library nor needs it. Whether it printed one. A file the sweep opened
+  // is read as opened, not by its path again.
+  bool checkFile(const std::string& path, bool onlyUsers, bool* needed = nullptr,
+                 const OpenFile* opened = nullptr) {
     try {
-      const CallerFacts caller = readCaller(path, options_.debugRoot);
+      const CallerFacts caller = opened != nullptr ? readCaller(*opened, path, options_.debugRoot)
+                                                   : readCaller(path, options_.debugRoot);
       if (needed != nullptr) *needed = caller.needsLibrary;
       const Copy system = systemCopy(caller);
       // A program is judged as the process the loader builds for it.
@@ -369,38 +370,36 @@ class Checker {
 
   // Depth first, in name order, on the file system of the root only, never
   // into a directory through a symbolic link: so no loop, and no other
-  // machine's disk.
-  void checkDirectory(const std::string& root, dev_t device) {
+  // machine's disk. Each entry is opened relative to its directory, never
+  // through a link, so a tree changed during the sweep cannot lead it out.
+  void checkDirectory(const std::string& root) {
     Sweep sweep;
     std::error_code error;
     sweep.root = std::filesystem::canonical(root, error).string();
     if (error) sweep.root = root;
-    std::vector<std::string> pending = {root};
-    while (!pending.empty()) {
-      const std::string directory = pending.back();
-      pending.pop_back();
-      std::vector<std::string> subdirectories;
-      for (const auto& name : entriesOf(directory)) {
-        const std::string path = (directory == "/" ? "" : directory) + "/" + name;
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) {
-          unreadable(path, std::strerror(errno));
-        } else if (S_ISLNK(status.st_mode)) {
-          checkLink(path, sweep);
-        } else if (S_ISDIR(status.st_mode)) {
-          if (status.st_dev != device) {
-            notSearched(path, "on another file system", sweep);
-          } else {
-            subdirectories.push_back(path);
-          }
-        } else if (S_ISREG(status.st_mode)) {
-          checkIfCaller(path, sweep);
-        }
-      }
-      pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
-    }
+    SweepVisitor visitor(*this, sweep);
+    walkTree(root, visitor);
     if (!options_.porcelain) printSummary(root, sweep);
   }
+
+  class SweepVisitor final : public TreeVisitor {
+   public:
+    SweepVisitor(Checker& checker, Sweep& sweep) : checker_(checker), sweep_(sweep) {}
+    void file(const OpenFile& file, const std::string& path) override {
+      checker_.checkIfCaller(path, sweep_, &file);
+    }
+    void link(const std::string& path) override { checker_.checkLink(path, sweep_); }
+    void notSearched(const std::string& path, const std::string& why) override {
+      checker_.notSearched(path, why, sweep_);
+    }
+    void unreadable(const std::string& path, const std::string& problem) override {
+      checker_.unreadable(path, problem);
+    }
+
+   private:
+    Checker& checker_;
+    Sweep& sweep_;
+  };
 
   void printSummary(const std::string& root, const Sweep& sweep) {
     std::string summary = root + ": " + plural(sweep.elfFiles, "ELF file") + " below it, " +
@@ -425,32 +424,12 @@ class Checker {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
   }
 
-  std::vector<std::string> entriesOf(const std::string& directory) {
-    std::vector<std::string> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
-    if (!stream) {
-      unreadable(directory, std::string("cannot read the directory: ") + std::strerror(errno));
-      return names;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(stream.get())) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-      errno = 0;
-    }
-    if (errno != 0) {
-      unreadable(directory, std::string("cannot read the directory: ") + std::strerror(errno));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // Every ELF file that may use a library is read as a caller, and shown
   // if it uses or needs this one: a plugin linked without -lOrvandel names
   // it nowhere in DT_NEEDED.
-  void checkIfCaller(const std::string& path, Sweep& sweep) {
+  void checkIfCaller(const std::string& path, Sweep& sweep, const OpenFile* opened = nullptr) {
     try {
-      const auto type = elfType(OpenFile(path));
+      const auto type = opened != nullptr ? elfType(*opened) : elfType(OpenFile(path));
       if (!type) return;
       ++sweep.elfFiles;
       if (*type != ET_EXEC && *type != ET_DYN && *type != ET_REL) {
@@ -462,7 +441,7 @@ class Checker {
       return;
     }
     bool needed = false;
-    if (checkFile(path, true, &needed)) {
+    if (checkFile(path, true, &needed, opened)) {
       ++sweep.callers;
       sweep.needing += needed ? 1 : 0;
     }

@@ -42,14 +42,24 @@ enum class Outcome {
   // exit 3: no symbols, and no dynamic segment to tell the names in its
   // string table from texts of its data: it may load the library by name
   namesAsTexts,
-  otherMachine,  // exit 1: same symbols, relabelled as an ARM object
+  otherMachine,   // exit 1: same symbols, relabelled for a machine that cannot load it
+  sameUndefined,  // exit 0: of the symbols, the same undefined ones (those it binds)
 };
 
 struct Case {
   std::string name;
   std::function<void(std::string&)> corrupt;
   Outcome outcome;
+  bool sameNeeded = false;  // and the same DT_NEEDED as the original
 };
+
+std::vector<std::string> undefinedOf(const ElfSymbols& symbols) {
+  std::vector<std::string> names;
+  for (const auto& symbol : symbols.symbols) {
+    if (!symbol.defined) names.push_back(symbol.name);
+  }
+  return names;
+}
 
 bool sameSymbols(const ElfSymbols& left, const ElfSymbols& right) {
   if (left.symbols.size() != right.symbols.size()) return false;
@@ -119,6 +129,13 @@ struct Layout {
     for (unsigned index = 0; index < segments.size(); ++index) {
       if (segments[index].p_type == PT_DYNAMIC) dynamicSegment = index;
     }
+    for (unsigned index = 0; index < sections.size(); ++index) {
+      const auto& section = sections[index];
+      if (section.sh_type == SHT_HASH) hashTable = section.sh_offset;
+      if ((section.sh_flags & SHF_ALLOC) != 0 && section.sh_type != SHT_NOTE) {
+        loadedTypes.push_back(sectionField(index, offsetof(Section, sh_type)));
+      }
+    }
   }
 
   [[nodiscard]] std::uint64_t sectionField(unsigned index, std::size_t field) const {
@@ -145,7 +162,9 @@ struct Layout {
   std::vector<Segment> segments;
   unsigned symbolTable = 0, strings = 0, gnuHash = 0, dynamicSegment = 0;
   std::vector<std::uint64_t> globalSymbols;
-  std::uint64_t globalSymbol = 0;  // the first global symbol with a name of 2 bytes or more
+  std::uint64_t globalSymbol = 0;          // the first global symbol with a name of 2 bytes or more
+  std::uint64_t hashTable = 0;             // the offset of the DT_HASH table
+  std::vector<std::uint64_t> loadedTypes;  // sh_type of each loaded section but the notes
 };
 
 template <class Header, class Section, class Segment, class Symbol, class Dynamic>
@@ -197,6 +216,12 @@ std::vector<Case> casesFor(const std::string& original) {
   const auto sectionSize = offsetof(Section, sh_size);
   const auto sectionOffset = offsetof(Section, sh_offset);
   const auto dynamicSegment = layout.segmentField(layout.dynamicSegment, 0);
+  const auto withoutDynamic = [dynamicSegment](const std::function<void(std::string&)>& change) {
+    return [=](std::string& bytes) {
+      change(bytes);
+      put(bytes, dynamicSegment + offsetof(Segment, p_type), std::uint32_t{PT_NULL});
+    };
+  };
 
   return {
       // Cut short inside each structure in turn.
@@ -249,30 +274,32 @@ std::vector<Case> casesFor(const std::string& original) {
        Outcome::sameSymbols},
       // The symbol table's section header.
       {"symbols-link-beyond", sectionField(layout.symbolTable, link, std::uint32_t{0xffff}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-link-to-itself", sectionField(layout.symbolTable, link, layout.symbolTable),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-link-to-null-section", sectionField(layout.symbolTable, link, std::uint32_t{0}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-offset-beyond", sectionField(layout.symbolTable, sectionOffset, huge),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-size-beyond",
-       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)), Outcome::refused},
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(size)),
+       Outcome::sameSymbols},
       {"symbols-size-ragged",
        sectionField(layout.symbolTable, sectionSize, static_cast<Address>(symbols.sh_size + 1)),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-entry-size-zero",
        sectionField(layout.symbolTable, offsetof(Section, sh_entsize), Address{0}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbols-not-marked-as-such",
        sectionField(layout.symbolTable, offsetof(Section, sh_type), std::uint32_t{SHT_PROGBITS}),
        Outcome::sameSymbols},
       {"strings-offset-beyond", sectionField(layout.strings, sectionOffset, huge),
-       Outcome::refused},
-      {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge), Outcome::refused},
+       Outcome::sameSymbols},
+      {"strings-size-beyond", sectionField(layout.strings, sectionSize, huge),
+       Outcome::sameSymbols},
       {"strings-without-bytes",
        sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS}),
-       Outcome::refused},
+       Outcome::sameSymbols},
       // A table larger than the reader takes into memory, though inside
       // the file: refused, not read.
       {"strings-larger-than-a-table",
@@ -282,11 +309,11 @@ std::vector<Case> casesFor(const std::string& original) {
          bytes.resize(std::max<std::uint64_t>(bytes.size(), start + size));
          put(bytes, field, size);
        },
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"strings-end-inside-a-name",
        sectionField(layout.strings, sectionSize,
                     static_cast<Address>(static_cast<Address>(globalName) + 1)),
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"symbol-name-beyond-strings",
        [name = layout.symbolField(layout.globalSymbol, offsetof(Symbol, st_name)),
         beyond = static_cast<std::uint32_t>(strings.sh_size + 100)](std::string& bytes) {
@@ -335,7 +362,7 @@ std::vector<Case> casesFor(const std::string& original) {
          noSections(bytes);
          put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(size));
        },
-       Outcome::refused},
+       Outcome::sameSymbols},
       {"no-sections-not-dynamic",
        [=](std::string& bytes) {
          noSections(bytes);
@@ -348,6 +375,66 @@ std::vector<Case> casesFor(const std::string& original) {
          put(bytes, offsetof(Header, e_phnum), std::uint16_t{PN_XNUM});
        },
        Outcome::refused},
+      {"no-sections-dynamic-not-loaded",
+       [=](std::string& bytes) {
+         noSections(bytes);
+         put(bytes, dynamicSegment + offsetof(Segment, p_vaddr), huge);
+       },
+       Outcome::refused},
+      // Without a dynamic segment, the section headers are all the dynamic
+      // symbols are read by: lies in them are refused.
+      {"no-dynamic-segment-symbols-link-beyond",
+       withoutDynamic(sectionField(layout.symbolTable, link, std::uint32_t{0xffff})),
+       Outcome::refused},
+      {"no-dynamic-segment-symbols-offset-beyond",
+       withoutDynamic(sectionField(layout.symbolTable, sectionOffset, huge)), Outcome::refused},
+      {"no-dynamic-segment-symbols-size-ragged",
+       withoutDynamic(sectionField(layout.symbolTable, sectionSize,
+                                   static_cast<Address>(symbols.sh_size + 1))),
+       Outcome::refused},
+      {"no-dynamic-segment-strings-without-bytes",
+       withoutDynamic(
+           sectionField(layout.strings, offsetof(Section, sh_type), std::uint32_t{SHT_NOBITS})),
+       Outcome::refused},
+      // The loader's view: what the dynamic segment holds, however the
+      // section headers or the segment's own size lie about it.
+      {"dynamic-symbols-header-shrunk-to-one",
+       sectionField(layout.symbolTable, sectionSize, static_cast<Address>(sizeof(Symbol))),
+       Outcome::sameSymbols, true},
+      {"dynamic-segment-size-one-entry",
+       [=](std::string& bytes) {
+         put(bytes, dynamicSegment + offsetof(Segment, p_filesz),
+             static_cast<decltype(Segment::p_filesz)>(sizeof(Dynamic)));
+       },
+       Outcome::sameSymbols, true},
+      {"dynamic-segment-offset-elsewhere",
+       [=](std::string& bytes) {
+         put(bytes, dynamicSegment + offsetof(Segment, p_offset), static_cast<Address>(0));
+       },
+       Outcome::sameSymbols, true},
+      // A hash table that counts one symbol, and a header of one: the
+      // symbols the relocations name are still bound, and read.
+      {"dynamic-symbols-counted-as-one",
+       [shrink =
+            sectionField(layout.symbolTable, sectionSize, static_cast<Address>(sizeof(Symbol))),
+        gnuHash = layout.dynamicEntry(original, DT_GNU_HASH),
+        hash = layout.hashTable](std::string& bytes) {
+         shrink(bytes);
+         put(bytes, gnuHash, static_cast<decltype(Dynamic::d_tag)>(DT_DEBUG));
+         put(bytes, hash + 4, std::uint32_t{1});
+       },
+       Outcome::sameUndefined, true},
+      // Loaded sections typed as without bytes, as in a separate debug
+      // file, over a file whose code and dynamic segment have them.
+      {"loaded-sections-typed-without-bytes",
+       [types = layout.loadedTypes](std::string& bytes) {
+         for (const auto type : types) put(bytes, type, std::uint32_t{SHT_NOBITS});
+       },
+       Outcome::sameSymbols, true},
+      // ld.so loads no shared object marked EM_486, though the kernel runs
+      // a program so marked.
+      {"machine-486", headerField(offsetof(Header, e_machine), std::uint16_t{6}),
+       Outcome::otherMachine},
   };
 }
 
@@ -627,6 +714,105 @@ void checkDataTexts() {
          "data beyond the bound: " + std::to_string(file.bytesRead()) + " bytes read");
 }
 
+// The original's sections, its notes retyped, then copies of `model` over
+// `region` (each `step` bytes further in, modulo 4 KiB), then the build-id's
+// note section again; the note segment made no note.
+template <class Layout, class Section>
+std::string withOverlappingSections(const std::string& original, const Layout& layout,
+                                    const Section& buildIdNote, const Section& model,
+                                    const std::string& region, std::uint64_t step) {
+  constexpr std::uint64_t copies = 16000;
+  std::string bytes = original;
+  bytes.resize((bytes.size() + 7) & ~std::size_t{7});
+  const std::uint64_t regionOffset = bytes.size();
+  bytes += region;
+  std::vector<Section> table = layout.sections;
+  for (auto& section : table) {
+    if (section.sh_type == SHT_NOTE) section.sh_type = SHT_PROGBITS;
+  }
+  for (std::uint64_t index = 0; index < copies; ++index) {
+    Section copy = model;
+    const std::uint64_t skip = (index * step) % 4096;
+    copy.sh_offset = static_cast<decltype(copy.sh_offset)>(regionOffset + skip);
+    copy.sh_size = static_cast<decltype(copy.sh_size)>(region.size() - skip);
+    table.push_back(copy);
+  }
+  table.push_back(buildIdNote);
+  auto header = layout.header;
+  header.e_shoff = static_cast<decltype(header.e_shoff)>(bytes.size());
+  header.e_shnum = static_cast<decltype(header.e_shnum)>(table.size());
+  std::string headers(table.size() * sizeof(Section), '\0');
+  std::memcpy(headers.data(), table.data(), headers.size());
+  bytes += headers;
+  put(bytes, 0, header);
+  // The note segment names the build-id too: only the sections may lead to it.
+  for (unsigned index = 0; index < layout.segments.size(); ++index) {
+    if (layout.segments[index].p_type == PT_NOTE) {
+      put(bytes, layout.segmentField(index, 0), std::uint32_t{PT_NULL});  // p_type
+    }
+  }
+  return bytes;
+}
+
+// Many section headers over the same bytes, as a file may claim them:
+// 16,000 note sections over one MiB that holds no build-id, with the real
+// build-id's note section after them; 16,000 .comment sections over 64
+// KiB; 16,000 loaded data sections over one MiB. Each range is read once,
+// the build-id is found, and the bytes read stay in proportion to the
+// file's size. Held by the bytes read, not by time.
+template <class Header, class Section, class Segment, class Symbol, class Dynamic>
+void checkWorkInProportion(const std::string& original) {
+  const Layout<Header, Section, Segment, Symbol, Dynamic> layout(original);
+  const std::string expectedId = readElf(MemoryBytes(original), {}).buildId;
+  constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+  const std::vector<std::string_view> words = {"libOrvandel.so", "10SambaArray", "_Z5strip"};
+  const auto sectionNamed = [&](std::uint32_t type, std::uint64_t flags) {
+    for (const auto& section : layout.sections) {
+      if (section.sh_type == type && (section.sh_flags & (flags | SHF_EXECINSTR)) == flags) {
+        return section;
+      }
+    }
+    throw std::logic_error("the fixture has no section of type " + std::to_string(type));
+  };
+  const Section buildIdNote = sectionNamed(SHT_NOTE, 0);
+  Section comment{};
+  for (const auto& section : layout.sections) {
+    if (section.sh_type == SHT_PROGBITS && (section.sh_flags & SHF_ALLOC) == 0 &&
+        (section.sh_flags & SHF_STRINGS) != 0) {
+      comment = section;  // .comment: the one string section not loaded
+    }
+  }
+  const Section data = sectionNamed(SHT_PROGBITS, SHF_ALLOC);
+  std::string comments;
+  while (comments.size() < 64 * 1024 - 32) {
+    comments += "GCC: (crafted) " + std::to_string(comments.size()) + '\0';
+  }
+  const struct {
+    const char* name = nullptr;
+    Section model{};
+    std::string region;
+    std::uint64_t step = 0;
+  } rows[] = {
+      {"note sections over one MiB", buildIdNote, std::string(mebibyte, '\0'), 4},
+      {"note sections over one MiB, all alike", buildIdNote, std::string(mebibyte, '\0'), 0},
+      {".comment sections over 64 KiB", comment, comments, 0},
+      {"loaded data sections over one MiB", data, std::string(mebibyte, 'x'), 4},
+  };
+  for (const auto& row : rows) {
+    const std::string bytes =
+        withOverlappingSections(original, layout, buildIdNote, row.model, row.region, row.step);
+    const PaddedBytes file(bytes, bytes.size(), {});
+    const ElfContents contents = readElf(
+        file, [](const ElfSymbol&) {}, words);
+    std::cout << row.name << ": " << file.bytesRead() << " bytes read of " << bytes.size() << '\n';
+    expect(file.bytesRead() <= 2 * bytes.size(),
+           std::string(row.name) + ": " + std::to_string(file.bytesRead()) +
+               " bytes read, more than twice the file's " + std::to_string(bytes.size()));
+    expect(contents.buildId == expectedId,
+           std::string(row.name) + ": build-id " + contents.buildId + ", not " + expectedId);
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -661,11 +847,8 @@ int runCommand(const std::string& command, const std::string& library, const std
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void checkCase(const Case& row, const std::string& original, const ElfSymbols& expected,
-               const std::string& command, const std::string& library,
-               const std::filesystem::path& scratch) {
-  std::string bytes = original;
-  row.corrupt(bytes);
+// The corrupted bytes, read in this process, as the row expects.
+void checkRead(const Case& row, const std::string& bytes, const ElfSymbols& expected) {
   const auto read = tryRead(bytes);
   const std::string name = row.name + ": ";
   switch (row.outcome) {
@@ -675,8 +858,17 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
     case Outcome::sameSymbols:
     case Outcome::otherMachine:
       if (!read || !sameSymbols(*read, expected)) fail(name + "not read as the original");
-      if (read && row.outcome == Outcome::otherMachine && read->kind.machine != EM_ARM) {
-        fail(name + "not read as an ARM object");
+      if (read && row.sameNeeded && read->needed != expected.needed) {
+        fail(name + "DT_NEEDED not read as the original's");
+      }
+      if (read && row.outcome == Outcome::otherMachine &&
+          read->kind.machine != get<std::uint16_t>(bytes, EI_NIDENT + 2)) {
+        fail(name + "not read as of the machine it is marked for");
+      }
+      break;
+    case Outcome::sameUndefined:
+      if (!read || undefinedOf(*read) != undefinedOf(expected)) {
+        fail(name + "not read with the original's undefined symbols");
       }
       break;
     case Outcome::noSymbols:
@@ -684,6 +876,15 @@ void checkCase(const Case& row, const std::string& original, const ElfSymbols& e
       if (!read || !read->symbols.empty()) fail(name + "not read as a file without symbols");
       break;
   }
+}
+
+void checkCase(const Case& row, const std::string& original, const ElfSymbols& expected,
+               const std::string& command, const std::string& library,
+               const std::filesystem::path& scratch) {
+  std::string bytes = original;
+  row.corrupt(bytes);
+  checkRead(row, bytes, expected);
+  const std::string name = row.name + ": ";
 
   const std::string file = (scratch / row.name).string();
   std::ofstream(file, std::ios::binary) << bytes;
@@ -777,6 +978,11 @@ int run(int argc, char** argv) {
     checkWalkBounds<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
   }
   std::cout << cases.size() << " corruptions of " << caller << " checked\n";
+  if (original[EI_CLASS] == ELFCLASS64) {
+    checkWorkInProportion<Elf64_Ehdr, Elf64_Shdr, Elf64_Phdr, Elf64_Sym, Elf64_Dyn>(original);
+  } else {
+    checkWorkInProportion<Elf32_Ehdr, Elf32_Shdr, Elf32_Phdr, Elf32_Sym, Elf32_Dyn>(original);
+  }
 
   checkDataTexts();
   for (int index = 4; index < argc; ++index) checkWholeFile(argv[index], index == 4);
