@@ -86,7 +86,7 @@ DynamicInfo identify(const ByteSource& file, Reader& reader) {
 
 struct Layout {
   std::vector<Segment> loads;
-  std::optional<Segment> dynamic;  // the first PT_DYNAMIC with file bytes
+  std::optional<Segment> dynamic;  // the last PT_DYNAMIC, as the loader takes it
 };
 
 Layout layoutOf(const ByteSource& file, const Reader& reader, bool wide) {
@@ -108,7 +108,7 @@ Layout layoutOf(const ByteSource& file, const Reader& reader, bool wide) {
                           reader.number(at + (wide ? 16 : 8), word),
                           reader.number(at + (wide ? 32 : 16), word)};
     if (type == PT_LOAD) layout.loads.push_back(segment);
-    if (type == PT_DYNAMIC && segment.fileSize > 0 && !layout.dynamic) layout.dynamic = segment;
+    if (type == PT_DYNAMIC) layout.dynamic = segment;
   }
   return layout;
 }
@@ -123,15 +123,18 @@ struct DynamicTags {
   bool nodeflib = false;
 };
 
-DynamicTags dynamicTags(const ByteSource& file, const Reader& reader, const Segment& dynamic,
-                        unsigned word) {
+// The loader reads the dynamic segment at its address, up to DT_NULL,
+// whatever its file offset and size say: here, within the loaded bytes that
+// hold that address.
+DynamicTags dynamicTags(const ByteSource& file, const Reader& reader, std::uint64_t start,
+                        std::uint64_t end, unsigned word) {
   const std::uint64_t entrySize = 2ULL * word;
   const std::uint64_t available =
-      reader.has(dynamic.offset, 0) ? std::min(dynamic.fileSize, file.size() - dynamic.offset) : 0;
+      std::min(end, file.size()) > start ? std::min(end, file.size()) - start : 0;
   const std::uint64_t entries = std::min(available / entrySize, maximumDynamicEntries);
   DynamicTags tags;
   for (std::uint64_t index = 0; index < entries; ++index) {
-    const std::uint64_t at = dynamic.offset + index * entrySize;
+    const std::uint64_t at = start + index * entrySize;
     const std::uint64_t tag = reader.number(at, word);
     const std::uint64_t value = reader.number(at + word, word);
     if (tag == DT_NULL) break;
@@ -443,8 +446,11 @@ DynamicInfo readDynamicInfo(const ByteSource& file) {
   DynamicInfo info = identify(file, reader);
   const Layout layout = layoutOf(file, reader, info.bits == 64);
   if (!layout.dynamic) return info;
+  const auto dynamic = fileOffset(layout.loads, layout.dynamic->virtualAddress);
+  if (!dynamic) return info;  // not loaded: the loader has no dynamic segment to read
   info.hasDynamic = true;
-  const DynamicTags tags = dynamicTags(file, reader, *layout.dynamic, info.bits == 64 ? 8 : 4);
+  const DynamicTags tags =
+      dynamicTags(file, reader, dynamic->first, dynamic->second, info.bits == 64 ? 8 : 4);
   info.nodeflib = tags.nodeflib;
   if (!tags.strtab) {
     if (tags.needed.empty() && !tags.soname && !tags.rpath && !tags.runpath) return info;
