@@ -59,10 +59,33 @@ std::string commandDirectory() {
   return command.parent_path().string();
 }
 
+// Where a program's load tree is searched (the cache, the default
+// directories, absolute search paths): the root the runtime is found under,
+// ROOT for ROOT/usr/bin/orvandel-compat, so that an unpacked tree answers
+// as the system it will be; "/" with --library, and for a command elsewhere
+// (a build tree).
+std::string loadRoot(const Options& options) {
+  if (options.library) return "/";
+  std::string directory;
+  try {
+    directory = commandDirectory();
+  } catch (const ElfError&) {
+    return "/";
+  }
+  constexpr std::string_view installed = "/usr/bin";
+  if (directory.size() <= installed.size() ||
+      directory.compare(directory.size() - installed.size(), installed.size(), installed) != 0) {
+    return "/";
+  }
+  return directory.substr(0, directory.size() - installed.size());
+}
+
 class Checker {
  public:
-  Checker(Output& out, const Options& options, LibraryChoice& libraries)
-      : out_(out), options_(options), libraries_(libraries) {}
+  Checker(Output& out, const Options& options, LibraryChoice& libraries, std::string loadRoot)
+      : out_(out), options_(options), libraries_(libraries) {
+    loadRules_.root = std::move(loadRoot);
+  }
 
   [[nodiscard]] int status() const { return status_; }
 
@@ -548,7 +571,7 @@ int run(int argc, char** argv, Output& out) {
     }
   }
 
-  Checker checker(out, options, *libraries);
+  Checker checker(out, options, *libraries, loadRoot(options));
   for (const auto& operand : options.operands) checker.checkOperand(operand);
   return checker.status();
 }
