@@ -297,16 +297,16 @@ void removeCharsBytes(std::string& text, const char* pattern) {
 }
 
 // The bench's longer patterns have two bytes; others are tested byte by byte.
-// A pattern's length up to two is told by its bytes, without strlen.
+// A pattern of one or two bytes is told by its bytes, without strlen.
 void removeCharsPattern(std::string& text, const char* pattern) {
-  const std::size_t patternLength = pattern[1] == '\0'   ? 1
-                                    : pattern[2] == '\0' ? 2
-                                                         : std::strlen(pattern);
   const std::size_t length = text.size();
-  if (patternLength > length) return;
-  char* const data = &text[0];
-  text.erase(patternLength == 2 ? erasePattern<2>(data, length, pattern)
-                                : erasePattern<1>(data, length, pattern));
+  if (pattern[1] != '\0' && pattern[2] == '\0') {
+    if (length < 2) return;
+    text.erase(erasePattern<2>(&text[0], length, pattern));
+    return;
+  }
+  if (length == 0 || (pattern[1] != '\0' && std::strlen(pattern) > length)) return;
+  text.erase(erasePattern<1>(&text[0], length, pattern));
 }
 
 // Reads the blanks at both ends and the first byte past them, moves the kept
