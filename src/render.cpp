@@ -113,9 +113,11 @@ std::string renderLarge(const std::list<std::string>& elements, std::size_t leng
 // throw std::length_error, before it allocates. One compare per element, on
 // the sizes alone; the blank and the separators are added once.
 // No stack protector: this function has no buffer of its own (the small
-// path's is renderSmall's, which keeps its check), and the check would be
-// most of the empty list's cost.
-[[gnu::no_stack_protector]] std::string SambaArray::toString() {
+// path's is renderSmall's, which keeps its check), and the check would add
+// about a sixth to the empty list's instructions (bench/README.md, toString).
+// The empty list and one element come before the length's loop, so that
+// they set up nothing of it.
+__attribute__((no_stack_protector)) std::string SambaArray::toString() {
   if (elementList.empty()) return {" ", 1};
 #if _GLIBCXX_USE_CXX11_ABI
   if (&elementList.front() == &elementList.back()) return renderOne(elementList.front());
