@@ -135,7 +135,10 @@ std::size_t erasePattern(char* data, std::size_t length, const char* pattern) {
 
 namespace bench::floors {
 
-void parse(const char* text, const ParsePlan& plan) { fill(text, std::strlen(text), plan); }
+// The empty text is told by its first byte: its length needs no strlen.
+void parse(const char* text, const ParsePlan& plan) {
+  fill(text, text[0] == '\0' ? 0 : std::strlen(text), plan);
+}
 
 void splitArrayStr(std::string text, const ParsePlan& plan) {
   const std::string& given = text;
@@ -148,7 +151,7 @@ void splitArrayStr(std::string text, const ParsePlan& plan) {
 // bytes copied in with the separators, and one memchr over the result for
 // the NUL that would cut an element, which the contract makes every result
 // pay for. Returned to the caller, who releases it.
-std::string toString(const Elements& elements) {
+std::string toStringFill(const Elements& elements) {
   std::size_t length = 1;
   for (const std::string& element : elements) length += element.size() + 2;
   if (!elements.empty()) length -= 2;
@@ -168,6 +171,37 @@ std::string toString(const Elements& elements) {
   }
   keep(std::memchr(out, '\0', length));
   return result;
+}
+
+#if _GLIBCXX_USE_CXX11_ABI
+namespace {
+
+// One element: the blank and the element appended; no length first and no
+// fill.
+std::string appendOne(const std::string& element) {
+  std::string result(" ", 1);
+  result.append(element.data(), element.size());
+  // Its bytes looked at for a NUL: strlen stops at the first, the terminator
+  // where there is none.
+  const std::size_t beforeNul = std::strlen(element.c_str());
+  keep(&beforeNul);
+  return result;
+}
+
+}  // namespace
+#endif
+
+// With the C++11 string, which holds up to 15 bytes in itself, the empty list
+// and one element are made by appending to the blank: it grows at most once,
+// to the result's length. Otherwise, and always with the legacy string, where
+// the blank itself takes a buffer, the fill. No stack protector: the floor
+// has no buffer of its own, and the check is no cost the interface forces.
+[[gnu::no_stack_protector]] std::string toStringAppend(const Elements& elements) {
+#if _GLIBCXX_USE_CXX11_ABI
+  if (elements.empty()) return {" ", 1};
+  if (std::next(elements.begin()) == elements.end()) return appendOne(elements.front());
+#endif
+  return toStringFill(elements);
 }
 
 // The block of pointers (its size from std::list::size, which walks the
@@ -263,13 +297,16 @@ void removeCharsBytes(std::string& text, const char* pattern) {
 }
 
 // The bench's longer patterns have two bytes; others are tested byte by byte.
+// A pattern of one or two bytes is told by its bytes, without strlen.
 void removeCharsPattern(std::string& text, const char* pattern) {
-  const std::size_t patternLength = std::strlen(pattern);
   const std::size_t length = text.size();
-  if (patternLength > length) return;
-  char* const data = &text[0];
-  text.erase(patternLength == 2 ? erasePattern<2>(data, length, pattern)
-                                : erasePattern<1>(data, length, pattern));
+  if (pattern[1] != '\0' && pattern[2] == '\0') {
+    if (length < 2) return;
+    text.erase(erasePattern<2>(&text[0], length, pattern));
+    return;
+  }
+  if (length == 0 || (pattern[1] != '\0' && std::strlen(pattern) > length)) return;
+  text.erase(erasePattern<1>(&text[0], length, pattern));
 }
 
 // Reads the blanks at both ends and the first byte past them, moves the kept

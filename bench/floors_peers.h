@@ -7,7 +7,7 @@
 //
 // A floor makes what the library's result forces and releases it (or, for
 // the edits in place, leaves the edited text), in the same call; the
-// toString floor returns its text, as the library does. A peer returns its
+// toString floors return their text, as the library does. A peer returns its
 // result as a caller of the standard library would get it.
 
 #ifndef ORVANDEL_BENCH_FLOORS_PEERS_H
@@ -40,7 +40,8 @@ namespace floors {
 
 ORVANDEL_BENCH_API void parse(const char* text, const ParsePlan& plan);
 ORVANDEL_BENCH_API void splitArrayStr(std::string text, const ParsePlan& plan);
-ORVANDEL_BENCH_API std::string toString(const Elements& elements);
+ORVANDEL_BENCH_API std::string toStringFill(const Elements& elements);
+ORVANDEL_BENCH_API std::string toStringAppend(const Elements& elements);
 ORVANDEL_BENCH_API void toArray(const Elements& elements);
 ORVANDEL_BENCH_API void add(Elements& elements, std::string text);
 ORVANDEL_BENCH_API long size(const Elements& elements);

@@ -244,13 +244,14 @@ class RenderCase : public ListFixture {
   }
 };
 
+template <std::string (*kFloorRender)(const Elements&)>
 class RenderFloor : public ListFixture {
  public:
   explicit RenderFloor(const long* arguments) : ListFixture(arguments) {
     allocationGoal = renderAllocations(list);
   }
   void run() override {
-    const std::string rendered = bench::floors::toString(list.elementList);
+    const std::string rendered = kFloorRender(list.elementList);
     keep(rendered.data());
   }
   const char* disagreement() override { return nullptr; }
@@ -562,7 +563,8 @@ const bench::Subject kSubjects[] = {
     {"splitArrayStr", "reference", Shapes::kList, make<SplitCase<kPeer>>},
 
     {"toString", "library", Shapes::kList, make<RenderCase<renderLibrary>>},
-    {"toString", "floor", Shapes::kList, make<RenderFloor>},
+    {"toString", "floor.fill", Shapes::kList, make<RenderFloor<bench::floors::toStringFill>>},
+    {"toString", "floor.append", Shapes::kList, make<RenderFloor<bench::floors::toStringAppend>>},
     {"toString", "ostringstream", Shapes::kList, make<RenderCase<renderOstringstream>>},
     {"toString", "StrJoin", Shapes::kList, make<RenderCase<renderStrJoin>>},
     {"toString", "reference", Shapes::kList, make<RenderCase<renderReference>>},

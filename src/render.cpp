@@ -62,20 +62,14 @@ constexpr std::size_t kSmall = 15;
 }
 
 #if _GLIBCXX_USE_CXX11_ABI
-// One element of up to kSmall - 1 bytes, the usual setting of one value: the
-// C++11 string holds at least 16 bytes at data() (its capacity is never
-// below 15), so the element and the result are copied at a constant length,
-// in line, and the result cut to the element's bytes before its first NUL.
-[[gnu::noinline]] std::string renderOneShort(const std::string& element) {
-  const char* const bytes = element.data();
-  const std::size_t size = element.size();
-  std::size_t kept = 0;
-  while (kept != size && bytes[kept] != '\0') ++kept;
-  char text[kSmall + 1];
-  text[0] = ' ';
-  std::memcpy(text + 1, bytes, kSmall);
-  std::string rendered(text, kSmall);
-  rendered.erase(kept + 1);
+// One element, the usual setting of one value: the blank, then the element
+// up to its first NUL, appended. The C++11 string holds up to 15 bytes in
+// itself, and a longer result is allocated once, at its length; strlen finds
+// the length and the cut at once.
+std::string renderOne(const std::string& element) {
+  std::string rendered(" ", 1);
+  const char* const bytes = element.c_str();
+  rendered.append(bytes, std::strlen(bytes));
   return rendered;
 }
 #endif
@@ -86,20 +80,13 @@ constexpr std::size_t kSmall = 15;
 // whole result tells whether any element holds one (bench/README.md,
 // toString); only then are the elements written again, cut, into the same
 // buffer, which cutting can only shorten.
-std::string renderLarge(const std::list<std::string>& elements, std::size_t length,
-                        std::size_t count) {
+std::string renderLarge(const std::list<std::string>& elements, std::size_t length) {
   // The fill is the leading blank too: the elements go in from text + 1.
   std::string rendered(length, ' ');
   // operator[] rather than data(), as everywhere a text is written: with the
   // copy-on-write string the non-const data() is noexcept.
   char* const text = &rendered[0];  // NOLINT(readability-container-data-pointer)
-  // One element, a setting's usual one, is copied here rather than by the
-  // loop's call.
-  if (count == 1) {
-    writeElement<false>(text + 1, elements.front());
-  } else {
-    writeWholeElements(elements, text + 1);
-  }
+  writeWholeElements(elements, text + 1);
   const char* end = text + length;
   if (std::memchr(text, '\0', length) != nullptr) end = writeElements<true>(elements, text + 1);
   // Also when nothing was cut: after &rendered[0] a copy-on-write string
@@ -125,8 +112,16 @@ std::string renderLarge(const std::list<std::string>& elements, std::size_t leng
 // is summed. A sum that fits but passes max_size() makes renderLarge's string
 // throw std::length_error, before it allocates. One compare per element, on
 // the sizes alone; the blank and the separators are added once.
-std::string SambaArray::toString() {
-  if (elementList.empty()) return " ";
+// No stack protector: this function has no buffer of its own (the small
+// path's is renderSmall's, which keeps its check), and the check would add
+// about a sixth to the empty list's instructions (bench/README.md, toString).
+// The empty list and one element come before the length's loop, so that
+// they set up nothing of it.
+__attribute__((no_stack_protector)) std::string SambaArray::toString() {
+  if (elementList.empty()) return {" ", 1};
+#if _GLIBCXX_USE_CXX11_ABI
+  if (&elementList.front() == &elementList.back()) return renderOne(elementList.front());
+#endif
   std::size_t length = 0;
   std::size_t count = 0;
   for (const std::string& element : elementList) {
@@ -135,11 +130,7 @@ std::string SambaArray::toString() {
   }
   // 2 * count cannot wrap: every element's node takes more than two bytes.
   if (!orvandel::addLength(length, 2 * count - 1)) tooLong();  // GCOVR_EXCL_BR_LINE
-  if (length > kSmall) return renderLarge(elementList, length, count);
-#if _GLIBCXX_USE_CXX11_ABI
-  if (count == 1) return renderOneShort(elementList.front());
-#endif
-  return renderSmall(elementList, length);
+  return length <= kSmall ? renderSmall(elementList, length) : renderLarge(elementList, length);
 }
 
 char** SambaArray::toArray() {

@@ -173,7 +173,8 @@ TEST_F(AllocationCountTest, ToStringAllocatesTheResultOnly) {
       {{std::string(14, 'f')}, {0, 1}},
       {{kShort}, {1, 1}},
       {{"a", "", "b", kLong}, {1, 1}},
-      {{std::string("a\0", 2) + kShort}, {1, 1}},  // sized before the cut
+      {{std::string("a\0", 2) + kShort, "b"}, {1, 1}},  // sized before the cut
+      {{std::string("a\0", 2) + kShort}, {0, 1}},       // one element: cut first
       {Elements(100, "element"), {1, 1}},
   };
   for (const auto& c : cases) {
