@@ -674,7 +674,8 @@ class MarkParser {
     return expression() && consume('E');
   }
 
-  // [<exception-spec>] [Dx] F [Y] <return type> <parameter type>+ [<ref-qualifier>] E
+  // [Do | DO <expression> E | Dw <type>+ E] [Dx] F [Y] <return type> <parameter type>+
+  // [<ref-qualifier>] E
   bool functionType() {
     if (consume("DO")) {
       if (!expression() || !consume('E')) return false;
