@@ -74,6 +74,21 @@ struct Row {
   Verdict withCxx11;   // against the C++11 flavour
 };
 
+// Each row's verdict against a library of each flavour.
+template <std::size_t count>
+void expectVerdicts(const Row (&rows)[count]) {
+  for (const auto& row : rows) {
+    const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
+    const Verdict withCxx11 = decide(row.caller, library(StringAbi::cxx11)).verdict;
+    expect(withLegacy == row.withLegacy,
+           std::string(row.name) + ": " + std::string(infoOf(withLegacy).keyword) +
+               " with the legacy flavour, expected " + std::string(infoOf(row.withLegacy).keyword));
+    expect(withCxx11 == row.withCxx11,
+           std::string(row.name) + ": " + std::string(infoOf(withCxx11).keyword) +
+               " with the C++11 flavour, expected " + std::string(infoOf(row.withCxx11).keyword));
+  }
+}
+
 void checkDecisions() {
   const Row rows[] = {
       {"nothing of the library", bridge([](CallerFacts& f) { f.usedNames.clear(); }),
@@ -304,16 +319,7 @@ void checkDecisions() {
        }),
        Verdict::unused, Verdict::unused},
   };
-  for (const auto& row : rows) {
-    const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
-    const Verdict withCxx11 = decide(row.caller, library(StringAbi::cxx11)).verdict;
-    expect(withLegacy == row.withLegacy,
-           std::string(row.name) + ": " + std::string(infoOf(withLegacy).keyword) +
-               " with the legacy flavour, expected " + std::string(infoOf(row.withLegacy).keyword));
-    expect(withCxx11 == row.withCxx11,
-           std::string(row.name) + ": " + std::string(infoOf(withCxx11).keyword) +
-               " with the C++11 flavour, expected " + std::string(infoOf(row.withCxx11).keyword));
-  }
+  expectVerdicts(rows);
   const Decision decision = decide(bridge(legacyName), library(StringAbi::cxx11));
   expect(decision.missing == std::vector<std::string>{legacyStrip},
          "the names the library lacks are listed");
@@ -499,16 +505,7 @@ void checkUsesBeyondNames() {
        }),
        Verdict::lacksNames, Verdict::lacksNames},
   };
-  for (const auto& row : rows) {
-    const Verdict withLegacy = decide(row.caller, library(StringAbi::legacy)).verdict;
-    const Verdict withCxx11 = decide(row.caller, library(StringAbi::cxx11)).verdict;
-    expect(withLegacy == row.withLegacy,
-           std::string(row.name) + ": " + std::string(infoOf(withLegacy).keyword) +
-               " with the legacy flavour, expected " + std::string(infoOf(row.withLegacy).keyword));
-    expect(withCxx11 == row.withCxx11,
-           std::string(row.name) + ": " + std::string(infoOf(withCxx11).keyword) +
-               " with the C++11 flavour, expected " + std::string(infoOf(row.withCxx11).keyword));
-  }
+  expectVerdicts(rows);
   const Decision tooLong =
       decide(bridge([](CallerFacts& f) { f.usedNamesTooLong = 2; }), library(StringAbi::legacy));
   expect(tooLong.missingTooLong == 2 && tooLong.missing.empty(),
