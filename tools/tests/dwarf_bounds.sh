@@ -26,9 +26,11 @@ $expect 3 "$tiny: no string ABI shown" "DWARF of $tiny not read: more than 26214
   -- "$compat" --library "$library" "$tiny"
 
 # Under a limit on the whole command that leaves the reader too little.
-# The other file is still decided.
+# Where memory runs out (in libdw, which exits, or in the reader's own
+# allocation, "out of memory") depends on the build; either way the DWARF
+# is not read and the other file is still decided.
 limited='ulimit -v 60000 && exec "$@"'
-$expect 3 "DWARF of $tiny not read: the reader" "$program: " "served" \
+$expect 3 "DWARF of $tiny not read: " "$program: " "served" \
   -- sh -c "$limited" sh "$compat" --library "$library" "$tiny" "$program"
 objcopy --strip-debug "$program" "$scratch/tree/a-program"
 objcopy --add-section .debug_info="$scratch/info" --add-section .debug_abbrev="$scratch/abbrev" \
