@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "interface_names.h"
+#include "text.h"
 
 namespace {
-
-constexpr std::string_view libraryFile = "libOrvandel.so.0";
 
 // What a program that loads the library at run time holds as texts: the
 // soname for dlopen, the mangled names for dlsym.
@@ -39,10 +38,6 @@ void addRuntimeTexts(const ElfContents& contents, CallerFacts& facts) {
       loading.names.push_back(text);
     }
   }
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 // Of an interface name: the legacy flavour's unmarked names count as legacy.

@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "text.h"
+
 namespace {
 
 struct Elf32 {
@@ -146,10 +148,6 @@ std::string_view nameAt(std::string_view strings, std::uint64_t offset, const st
   const auto end = strings.find('\0', offset);
   if (end == std::string_view::npos) throw corrupt(what + " does not end inside its string table");
   return strings.substr(offset, end - offset);
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 // Notes are small; more than this in one note section is not a real one.
@@ -771,13 +769,8 @@ class Parser {
       const std::string_view desc = notes.substr(at, descSize);
       at += std::min<std::uint64_t>(aligned(descSize), notes.size() - at);
       if (type == NT_GNU_BUILD_ID && name == std::string_view("GNU\0", 4) && !desc.empty()) {
-        static constexpr char digits[] = "0123456789abcdef";
         std::string hex;
-        for (const char byte : desc) {
-          const auto value = static_cast<unsigned char>(byte);
-          hex += digits[value >> 4];
-          hex += digits[value & 15];
-        }
+        for (const char byte : desc) appendHex(hex, static_cast<unsigned char>(byte));
         return hex;
       }
     }
@@ -1007,7 +1000,17 @@ OpenFile::OpenFile(int descriptor) : descriptor_(descriptor) {
   size_ = static_cast<std::uint64_t>(status.st_size);
 }
 
-OpenFile::~OpenFile() { ::close(descriptor_); }
+OpenFile::~OpenFile() {
+  if (elf_ != nullptr) elf_end(elf_);
+  ::close(descriptor_);
+}
+
+Elf* OpenFile::elf() const {
+  if (elf_ == nullptr && elf_version(EV_CURRENT) != EV_NONE) {
+    elf_ = elf_begin(descriptor_, ELF_C_READ, nullptr);
+  }
+  return elf_;
+}
 
 void OpenFile::read(std::uint64_t offset, char* out, std::size_t length) const {
   while (length > 0) {

@@ -18,6 +18,8 @@
 #ifndef ORVANDEL_TOOLS_ELF_SYMBOLS_H
 #define ORVANDEL_TOOLS_ELF_SYMBOLS_H
 
+#include <libelf.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,9 +79,14 @@ class OpenFile final : public ByteSource {
   [[nodiscard]] std::uint64_t size() const override { return size_; }
   void read(std::uint64_t offset, char* out, std::size_t length) const override;
   [[nodiscard]] int descriptor() const { return descriptor_; }
+  // The file as libelf reads it, begun on first use and ended with the
+  // file, so that whatever reads it (its ELF, its DWARF, its code) shares
+  // one descriptor and one handle. nullptr if libelf cannot begin it.
+  [[nodiscard]] Elf* elf() const;
 
  private:
   int descriptor_ = -1;
+  mutable Elf* elf_ = nullptr;
   std::uint64_t size_ = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "text.h"
+
 namespace {
 
 // The legacy flavour's names that show no string.
@@ -930,10 +932,6 @@ class MarkParser {
   StringMarks marks_;
 };
 // NOLINTEND(misc-no-recursion)
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 }  // namespace
 

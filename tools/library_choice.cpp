@@ -8,10 +8,9 @@
 
 #include "caller_facts.h"
 #include "known_libraries.h"
+#include "text.h"
 
 namespace {
-
-constexpr const char* libraryFile = "libOrvandel.so.0";
 
 std::string joined(const std::vector<std::string>& paths) {
   std::string text;

@@ -23,6 +23,7 @@
 #include "library_choice.h"
 #include "load_tree.h"
 #include "report.h"
+#include "text.h"
 #include "tree_walk.h"
 #include "verdict.h"
 
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr const char* libraryFile = "libOrvandel.so.0";
 constexpr int usageStatus = 2;
 
 struct Options {
@@ -429,7 +429,7 @@ class Checker {
                           std::to_string(sweep.callers) +
                           (sweep.callers == 1 ? " uses or needs" : " use or need") +
                           " the library (" + std::to_string(sweep.needing) + " with " +
-                          libraryFile + " in DT_NEEDED)";
+                          std::string(libraryFile) + " in DT_NEEDED)";
     if (sweep.notCallers > 0) {
       summary += "; " + std::to_string(sweep.notCallers) +
                  " that cannot use a library (core dumps and the like) skipped";

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "known_libraries.h"
+#include "text.h"
 
 namespace {
 
@@ -346,13 +347,11 @@ bool isBidirectionalControl(std::uint32_t codePoint) {
 }  // namespace
 
 std::string escaped(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size());
   const auto hex = [&](unsigned char byte) {
     text += "\\x";
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
+    appendHex(text, byte);
   };
   for (std::size_t index = 0; index < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[index]);
