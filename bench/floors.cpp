@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -101,21 +102,21 @@ void removeWith(Elements& elements, const std::string& text) {
   }
 }
 
-// Every byte of a kLength-byte pattern tested at every place it may begin,
-// the byte stored and the write position advanced unless all matched: no
-// branch on the bytes, eight places a loop.
+// Every byte of a kLength-byte pattern tested at every place from `first`
+// on (the first place it matches), the byte stored and the write position
+// advanced unless all matched: no branch on the bytes, eight places a loop.
 template <std::size_t kLength>
-std::size_t erasePattern(char* data, std::size_t length, const char* pattern) {
+std::size_t erasePattern(char* data, std::size_t length, const char* pattern, std::size_t first) {
   const std::size_t places = length - kLength + 1;
-  std::size_t write = 0;
-  std::size_t read = 0;
+  std::size_t write = first;
+  std::size_t read = first;
   const auto matches = [&](std::size_t at) {
     bool all = true;
     for (std::size_t i = 0; i < kLength; ++i) all &= data[at + i] == pattern[i];
     return all;
   };
   for (; read + 8 <= places; read += 8) {
-#pragma GCC unroll 8
+#pragma GCC unroll 8  // eight independent stores a loop, as the library's block loop has
     for (std::size_t i = 0; i < 8; ++i) {
       const bool match = matches(read + i);
       data[write] = data[read + i];
@@ -129,6 +130,21 @@ std::size_t erasePattern(char* data, std::size_t length, const char* pattern) {
   }
   std::memmove(data + write, data + places, length - places);
   return write + length - places;
+}
+
+// The first place at or after `from` where the kLength-byte pattern begins:
+// memchr to its first byte, the rest compared there; nullopt if none.
+template <std::size_t kLength>
+std::optional<std::size_t> firstMatch(const char* data, std::size_t length, const char* pattern) {
+  std::size_t from = 0;
+  while (from + kLength <= length) {
+    const void* found = std::memchr(data + from, pattern[0], length - kLength + 1 - from);
+    if (found == nullptr) return std::nullopt;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (std::memcmp(data + at + 1, pattern + 1, kLength - 1) == 0) return at;
+    from = at + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -273,16 +289,21 @@ void removeCharsScan(std::string& text, const char* pattern) {
   text.erase(write + length - read);
 }
 
-// The first byte only: every byte read, compared and stored, no branch,
-// eight bytes a loop (where first bytes are dense).
+// The first byte only: its first occurrence found with memchr, then every
+// byte from there read, compared and stored, no branch, eight bytes a loop
+// (where first bytes are dense). A text without one is not written: in the
+// legacy flavour a write would unshare it, so the library searches first too.
 void removeCharsBytes(std::string& text, const char* pattern) {
+  const std::string& given = text;
+  const std::size_t length = given.size();
+  const void* found = std::memchr(given.data(), pattern[0], length);
+  if (found == nullptr) return;
+  std::size_t write = static_cast<std::size_t>(static_cast<const char*>(found) - given.data());
   char* const data = &text[0];
-  const std::size_t length = text.size();
   const char first = pattern[0];
-  std::size_t write = 0;
-  std::size_t read = 0;
+  std::size_t read = write;
   for (; read + 8 <= length; read += 8) {
-#pragma GCC unroll 8
+#pragma GCC unroll 8  // eight independent stores a loop, as the library's block loop has
     for (std::size_t i = 0; i < 8; ++i) {
       const char byte = data[read + i];
       data[write] = byte;
@@ -297,16 +318,19 @@ void removeCharsBytes(std::string& text, const char* pattern) {
 }
 
 // The bench's longer patterns have two bytes; others are tested byte by byte.
-// A pattern of one or two bytes is told by its bytes, without strlen.
+// A pattern of one or two bytes is told by its bytes, without strlen. The
+// first match is found before any byte is written, as in removeCharsBytes.
 void removeCharsPattern(std::string& text, const char* pattern) {
-  const std::size_t length = text.size();
+  const std::string& given = text;
+  const std::size_t length = given.size();
   if (pattern[1] != '\0' && pattern[2] == '\0') {
-    if (length < 2) return;
-    text.erase(erasePattern<2>(&text[0], length, pattern));
+    const auto first = firstMatch<2>(given.data(), length, pattern);
+    if (first) text.erase(erasePattern<2>(&text[0], length, pattern, *first));
     return;
   }
   if (length == 0 || (pattern[1] != '\0' && std::strlen(pattern) > length)) return;
-  text.erase(erasePattern<1>(&text[0], length, pattern));
+  const auto first = firstMatch<1>(given.data(), length, pattern);
+  if (first) text.erase(erasePattern<1>(&text[0], length, pattern, *first));
 }
 
 // Reads the blanks at both ends and the first byte past them, moves the kept
