@@ -221,10 +221,11 @@ LibraryFacts withFlavour(LibraryFacts library);
 // of one flavour; own-copy where they are not, as the copies interpose.
 Verdict verdictOfCopy(const LibraryFacts& copy, const LibraryFacts& against);
 
-// Whether the caller's DWARF is read: not where libc++ shows, as no DWARF
-// makes a libstdc++ flavour serve it, nor in a file that defines the members
-// itself (the library, its debug file, a vendor's copy), which is no user of
-// them.
+// Whether the caller's DWARF is read. A file may hold the class without
+// calling a member, so it is read wherever there is some, except where
+// libc++ shows (no DWARF makes a libstdc++ flavour serve it) and in a file
+// that defines the members itself (the library, its debug file, a vendor's
+// copy), which is no user of them.
 bool dwarfDecides(const CallerFacts& caller);
 
 #endif  // ORVANDEL_TOOLS_VERDICT_H
