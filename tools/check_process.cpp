@@ -30,9 +30,9 @@ Checker::Copy Checker::systemCopy(const CallerFacts& caller) {
               std::string(systemFound), libraries_.forCaller(caller, false), true};
 }
 
-// Each loaded file is opened once here (the load tree found it by path
-// and has closed it), and its DWARF read only where it calls the library:
-// no other file of the process is judged as a caller.
+// Each loaded file is read here once per run, by the path the load tree
+// found it at, and its DWARF only where it calls the library: no other file
+// of the process is judged as a caller.
 const Checker::ObjectFacts& Checker::factsOf(const LoadedObject& object) {
   const auto key = std::make_pair(object.device, object.inode);
   const auto known = objectFacts_.find(key);
