@@ -110,75 +110,68 @@ void noteOtherName(const ElfSymbol& symbol, CallerFacts& facts) {
   facts.otherNames.add(symbol.name, stringMarksOf(symbol.name));
 }
 
+// One of the library's names that the file exports to others.
+bool isExport(const ElfSymbol& symbol) {
+  return symbol.defined && symbol.table == SymbolTable::dynamic &&
+         symbol.name.size() <= maximumNameLength && isInterfaceName(symbol.name);
+}
+
 }  // namespace
 
 std::string debugFilePath(const std::string& debugRoot, const std::string& buildId) {
   return debugRoot + "/.build-id/" + buildId.substr(0, 2) + "/" + buildId.substr(2) + ".debug";
 }
 
-CallerFacts readCaller(const std::string& path, const std::string& debugRoot) {
-  return readCaller(OpenFile(path), path, debugRoot);
-}
-
-CallerFacts readCaller(const OpenFile& file, const std::string& path,
-                       const std::string& debugRoot) {
-  CallerFacts facts;
+FileFacts readFacts(const ByteSource& file) {
+  FileFacts facts;
+  CallerFacts& caller = facts.caller;
   std::set<std::size_t> longNames;
-  const ElfContents contents = readElf(file,
-                                       [&](const ElfSymbol& symbol) {
-                                         ++facts.symbols;
-                                         facts.ltoSlim |= symbol.name == "__gnu_lto_slim";
-                                         if (!symbol.defined && isInterfaceName(symbol.name)) {
-                                           noteUsedName(symbol.name, longNames, facts);
-                                         } else {
-                                           noteOtherName(symbol, facts);
-                                         }
-                                       },
-                                       {runtimeWords.begin(), runtimeWords.end()});
+  facts.contents = readElf(file,
+                           [&](const ElfSymbol& symbol) {
+                             ++caller.symbols;
+                             caller.ltoSlim |= symbol.name == "__gnu_lto_slim";
+                             if (isExport(symbol)) facts.copy.exports.emplace(symbol.name);
+                             if (!symbol.defined && isInterfaceName(symbol.name)) {
+                               noteUsedName(symbol.name, longNames, caller);
+                             } else {
+                               noteOtherName(symbol, caller);
+                             }
+                           },
+                           {runtimeWords.begin(), runtimeWords.end()});
+  const ElfContents& contents = facts.contents;
+  facts.copy.kind = contents.kind;
   // A fat -flto object has its real symbols beside the GIMPLE: it is read
   // by them.
-  facts.ltoSlim &= contents.ltoSections;
-  addRuntimeTexts(contents, facts);
-  for (const auto& name : facts.usedNames) facts.interfaceNames.add(name, interfaceMarks(name));
-  facts.kind = contents.kind;
-  facts.buildId = contents.buildId;
-  facts.compilers = contents.comments;
+  caller.ltoSlim &= contents.ltoSections;
+  addRuntimeTexts(contents, caller);
+  for (const auto& name : caller.usedNames) caller.interfaceNames.add(name, interfaceMarks(name));
+  caller.kind = contents.kind;
+  caller.buildId = contents.buildId;
+  caller.compilers = contents.comments;
   for (const auto& needed : contents.needed) {
-    facts.needsLibrary |= neededFile(needed) == libraryFile;
+    caller.needsLibrary |= neededFile(needed) == libraryFile;
     if (startsWith(neededFile(needed), "libOrvandel.so") && neededFile(needed) != libraryFile &&
-        facts.otherSoname.empty()) {
-      facts.otherSoname = needed;
+        caller.otherSoname.empty()) {
+      caller.otherSoname = needed;
     }
-    facts.needsLibcxx |= startsWith(needed, "libc++.so");
-  }
-  // A file may hold the class without calling a member: its DWARF is read
-  // whenever it has some, the library's own excepted.
-  if (!facts.showsLibcxx() && !facts.definesLibraryNames) {
-    facts.dwarf = dwarfOf(path, file, contents, debugRoot, facts.usedNames);
+    caller.needsLibcxx |= startsWith(needed, "libc++.so");
   }
   return facts;
+}
+
+void readDwarf(const OpenFile& file, const std::string& path, const std::string& debugRoot,
+               FileFacts& facts) {
+  facts.caller.dwarf = dwarfOf(path, file, facts.contents, debugRoot, facts.caller.usedNames);
 }
 
 LibraryFacts readLibrary(const std::string& path) {
   LibraryFacts library;
   const OpenFile file(path);
   library.kind = readElf(file, [&](const ElfSymbol& symbol) {
-                   if (symbol.defined && symbol.table == SymbolTable::dynamic &&
-                       symbol.name.size() <= maximumNameLength && isInterfaceName(symbol.name)) {
-                     library.exports.emplace(symbol.name);
-                   }
+                   if (isExport(symbol)) library.exports.emplace(symbol.name);
                  }).kind;
   if (library.exports.empty()) {
     throw ElfError("exports none of libOrvandel's names: not a libOrvandel.so.0");
   }
-  std::size_t legacy = 0;
-  std::size_t cxx11 = 0;
-  for (const auto& name : library.exports) {
-    legacy += stringAbiOf(name) == StringAbi::legacy ? 1 : 0;
-    cxx11 += stringAbiOf(name) == StringAbi::cxx11 ? 1 : 0;
-  }
-  library.mixedFlavour = legacy > 0 && cxx11 > 0;
-  if (!library.mixedFlavour && legacy > 0) library.flavour = StringAbi::legacy;
-  if (!library.mixedFlavour && cxx11 > 0) library.flavour = StringAbi::cxx11;
   return library;
 }

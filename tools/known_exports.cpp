@@ -4,6 +4,8 @@
 
 #include "known_libraries.h"
 
+#include <utility>
+
 namespace {
 
 #include "known_exports.inc"
@@ -13,7 +15,6 @@ namespace {
 LibraryFacts knownLibrary(StringAbi flavour, const ElfKind& kind) {
   LibraryFacts library;
   library.kind = kind;
-  library.flavour = flavour;
   library.builtIn = true;
   const auto add = [&](const auto& names) {
     for (const std::string_view name : names) library.exports.emplace(name);
@@ -23,5 +24,5 @@ LibraryFacts knownLibrary(StringAbi flavour, const ElfKind& kind) {
   } else {
     add(cxx11Exports);
   }
-  return library;
+  return withFlavour(std::move(library));
 }

@@ -55,7 +55,7 @@ const LibraryFacts* LibraryChoice::installed(const std::string& path) {
   if (!std::filesystem::exists(path, error)) return nullptr;
   LibraryFacts library;
   try {
-    library = readLibrary(path);
+    library = withFlavour(readLibrary(path));
   } catch (const std::exception& problem) {
     throw ElfError("not checked: library " + path + ": " + problem.what());
   }

@@ -267,8 +267,7 @@ class Resolver {
  public:
   Resolver(const LoadRules& rules, LoadTree& tree) : rules_(rules), tree_(tree) {}
 
-  void run(const std::string& program) {
-    const OpenFile file(program);
+  void run(const OpenFile& file, const std::string& program) {
     LoadedObject main;
     main.path = program;
     main.info = readDynamicInfo(file);
@@ -540,7 +539,12 @@ std::optional<std::string> cachedPath(const std::string& cacheFile, std::string_
 }
 
 LoadTree resolveLoadTree(const std::string& program, const LoadRules& rules) {
+  const OpenFile file(program);
+  return resolveLoadTree(file, program, rules);
+}
+
+LoadTree resolveLoadTree(const OpenFile& file, const std::string& program, const LoadRules& rules) {
   LoadTree tree;
-  Resolver(rules, tree).run(program);
+  Resolver(rules, tree).run(file, program);
   return tree;
 }

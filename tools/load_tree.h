@@ -104,6 +104,9 @@ struct LoadTree {
 // Throws ElfError if the program itself cannot be read.
 LoadTree resolveLoadTree(const std::string& program, const LoadRules& rules);
 
+// The same, of the program already open, which `program` names.
+LoadTree resolveLoadTree(const OpenFile& file, const std::string& program, const LoadRules& rules);
+
 // The default directories of a machine and class, as Debian's ld.so
 // searches them; empty for a machine it has none for.
 std::vector<std::string> defaultDirectoriesOf(const DynamicInfo& program);

@@ -209,4 +209,23 @@ std::uint64_t sambaArrayDebugModeSize(StringAbi abi, const ElfKind& kind);
 
 Decision decide(const CallerFacts& caller, const LibraryFacts& library);
 
+// What is decided of a file beyond its calls: the library's flavour, a
+// copy of the members beside another, and which evidence is worth reading.
+
+// The library as it is judged: its flavour, from its exports, the string
+// ABI their names show (mixed where they show both, neutral where none
+// shows one).
+LibraryFacts withFlavour(LibraryFacts library);
+
+// A file's own copy of the members beside `against`: served where both are
+// of one flavour; own-copy where they are not, as the copies interpose.
+Verdict verdictOfCopy(const LibraryFacts& copy, const LibraryFacts& against);
+
+// Whether the caller's DWARF is read. A file may hold the class without
+// calling a member, so it is read wherever there is some, except where
+// libc++ shows (no DWARF makes a libstdc++ flavour serve it) and in a file
+// that defines the members itself (the library, its debug file, a vendor's
+// copy), which is no user of them.
+bool dwarfDecides(const CallerFacts& caller);
+
 #endif  // ORVANDEL_TOOLS_VERDICT_H

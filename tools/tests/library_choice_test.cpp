@@ -1,6 +1,7 @@
 // The answer where no runtime is installed: the built-in names against the
 // lists the library is held to, the verdicts from them, the package named,
-// and where each machine's runtime is looked for.
+// where each machine's runtime is looked for, and the flavour a library's
+// exports show.
 // usage: library_choice_test EXPORTED-SYMBOLS EXPORTED-SYMBOLS-LEGACY
 
 #include <elf.h>
@@ -119,6 +120,47 @@ void candidates() {
       "32-bit ARM");
 }
 
+// A library's flavour is what its exports show; a copy beside another is
+// served only where both are of one flavour.
+void flavours() {
+  struct Row {
+    const char* name;
+    std::set<std::string> exports;
+    StringAbi flavour;
+    bool mixed;
+  };
+  const std::vector<Row> rows = {
+      {"legacy names", {legacyStrip, neutralName}, StringAbi::legacy, false},
+      {"C++11 names", {cxx11Strip, neutralName}, StringAbi::cxx11, false},
+      {"names of both", {legacyStrip, cxx11Strip}, StringAbi::neutral, true},
+      {"names that show no string", {neutralName}, StringAbi::neutral, false},
+  };
+  std::vector<LibraryFacts> libraries;
+  for (const auto& row : rows) {
+    LibraryFacts read;
+    read.exports = row.exports;
+    const LibraryFacts library = withFlavour(read);
+    expect(library.flavour == row.flavour && library.mixedFlavour == row.mixed,
+           std::string(row.name) + ": " + nameOf(library.flavour) +
+               (library.mixedFlavour ? ", mixed" : ""));
+    libraries.push_back(library);
+  }
+  for (std::size_t copy = 0; copy < rows.size(); ++copy) {
+    for (std::size_t against = 0; against < rows.size(); ++against) {
+      const bool served = copy == against && !rows[copy].mixed;
+      expect(verdictOfCopy(libraries[copy], libraries[against]) ==
+                 (served ? Verdict::served : Verdict::ownCopy),
+             std::string("a copy of ") + rows[copy].name + " beside one of " + rows[against].name +
+                 (served ? ": served expected" : ": own-copy expected"));
+    }
+  }
+  for (const auto flavour : {StringAbi::legacy, StringAbi::cxx11}) {
+    const LibraryFacts builtIn = knownLibrary(flavour, i386());
+    expect(builtIn.flavour == flavour && !builtIn.mixedFlavour,
+           std::string("the built-in ") + nameOf(flavour) + " names show their flavour");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,5 +175,6 @@ int main(int argc, char** argv) {
   builtInVerdicts();
   packages();
   candidates();
+  flavours();
   return failures() == 0 ? 0 : 1;
 }
