@@ -89,6 +89,24 @@ std::string undecompressable(Elf* elf) {
   return {};
 }
 
+// Walks the file's DWARF into `walk`, and ends it: its memory is given
+// back before the calls are searched.
+bool walkDwarf(Elf* elf, DwarfWalk& walk, DwarfEvidence& evidence) {
+  GElf_Ehdr header;
+  if (gelf_getehdr(elf, &header) != nullptr && header.e_type == ET_REL) {
+    std::unique_ptr<Dwfl, DwflEnd> relocations;
+    Dwarf* dwarf = relocatedDwarf(elf, relocations, evidence.problem);
+    return dwarf != nullptr && walk.walk(dwarf, evidence);
+  }
+  // dwarf_end leaves the Elf it was begun on.
+  const std::unique_ptr<Dwarf, DwarfEnd> dwarf(dwarf_begin_elf(elf, DWARF_C_READ, nullptr));
+  if (!dwarf) {
+    evidence.problem = dwarf_errmsg(-1);
+    return false;
+  }
+  return walk.walk(dwarf.get(), evidence);
+}
+
 // A handle begun here, in the child, is the child's own: the parent's
 // file begins its handle again when it needs one. Nothing here ends it.
 void readInThisProcess(const OpenFile& dwarfFile, const OpenFile& codeFile,
@@ -100,21 +118,8 @@ void readInThisProcess(const OpenFile& dwarfFile, const OpenFile& codeFile,
   }
   evidence.problem = undecompressable(elf);
   if (!evidence.problem.empty()) return;
-  GElf_Ehdr header;
-  const bool objectFile = gelf_getehdr(elf, &header) != nullptr && header.e_type == ET_REL;
-  std::unique_ptr<Dwfl, DwflEnd> relocations;
-  std::unique_ptr<Dwarf, DwarfEnd> own;  // dwarf_end leaves the Elf it was begun on
-  Dwarf* dwarf = nullptr;
-  if (objectFile) {
-    dwarf = relocatedDwarf(elf, relocations, evidence.problem);
-  } else {
-    own.reset(dwarf_begin_elf(elf, DWARF_C_READ, nullptr));
-    dwarf = own.get();
-    if (dwarf == nullptr) evidence.problem = dwarf_errmsg(-1);
-  }
-  if (dwarf == nullptr) return;
-  DwarfWalk walk(dwarf);
-  if (!walk.walk(evidence)) return;
+  DwarfWalk walk;
+  if (!walkDwarf(elf, walk, evidence)) return;
   if (!usedNames.empty()) walk.cover(findCallSites(codeFile, usedNames), evidence);
   evidence.state = DwarfEvidence::State::read;
 }

@@ -43,7 +43,7 @@ bool fail(DwarfEvidence& evidence, const std::string& problem) {
 
 }  // namespace
 
-bool DwarfWalk::walk(DwarfEvidence& evidence) {
+bool DwarfWalk::walk(Dwarf* dwarf, DwarfEvidence& evidence) {
   Dwarf_CU* unit = nullptr;
   Dwarf_CU* next = nullptr;
   Dwarf_Half version = 0;
@@ -51,7 +51,7 @@ bool DwarfWalk::walk(DwarfEvidence& evidence) {
   Dwarf_Die unitDie;
   int result = 0;
   // No split unit asked for: libdw would open the .dwo file the unit names.
-  while ((result = dwarf_get_units(dwarf_, unit, &next, &version, &unitType, &unitDie, nullptr)) ==
+  while ((result = dwarf_get_units(dwarf, unit, &next, &version, &unitType, &unitDie, nullptr)) ==
          0) {
     unit = next;
     if (++unitCount_ > maximumDwarfUnits) {

@@ -3,8 +3,8 @@
 // which the calls to the library are then placed. Every unit, entry and
 // range counted is bounded (dwarf_sizes.h).
 //
-//   DwarfWalk walk(dwarf);
-//   if (walk.walk(evidence)) walk.cover(findCallSites(file, names), evidence);
+//   DwarfWalk walk;
+//   if (walk.walk(dwarf, evidence)) walk.cover(findCallSites(file, names), evidence);
 //   evidence.sizes;      // {{16, 1}}: one unit defines a 16-byte SambaArray
 //   evidence.callSizes;  // {{16, 2}}: both calls lie in such a unit
 
@@ -24,15 +24,13 @@
 
 class DwarfWalk {
  public:
-  // Reads `dwarf`, which it does not end.
-  explicit DwarfWalk(Dwarf* dwarf) : dwarf_(dwarf) {}
-
-  // Fills `evidence` with the sizes; false, with its problem set, if the
-  // DWARF cannot be read whole.
-  bool walk(DwarfEvidence& evidence);
+  // Fills `evidence` with the sizes of `dwarf`, which it does not end;
+  // false, with its problem set, if the DWARF cannot be read whole.
+  bool walk(Dwarf* dwarf, DwarfEvidence& evidence);
 
   // Places each of the sites in the units that claim its address, after a
-  // walk that returned true.
+  // walk that returned true. The DWARF is not read again: it may have been
+  // ended.
   void cover(const CallSites& sites, DwarfEvidence& evidence);
 
  private:
@@ -57,7 +55,6 @@ class DwarfWalk {
   bool imports(Dwarf_Die* unitDie, std::set<std::uint64_t>& sizes, DwarfEvidence& evidence);
   bool rangesOf(Dwarf_Die* unitDie, std::size_t unit, DwarfEvidence& evidence);
 
-  Dwarf* dwarf_;
   std::size_t unitCount_ = 0;
   std::size_t compileUnits_ = 0;
   std::size_t entries_ = 0;
