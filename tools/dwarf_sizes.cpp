@@ -28,8 +28,9 @@ struct DwflEnd {
 
 // libdw reads an object file's DWARF without its relocations, which on
 // x86-64 (RELA) hold even the offsets of its names: libdwfl applies them,
-// to the sections of `elf` as this process holds them. The DWARF belongs
-// to `owner`.
+// writing into the debug sections' bytes as this process holds them
+// (ELF_C_READ: in memory of their own; a read-only mapping would fault).
+// The DWARF belongs to `owner`.
 Dwarf* relocatedDwarf(Elf* elf, std::unique_ptr<Dwfl, DwflEnd>& owner, std::string& problem) {
   static const Dwfl_Callbacks callbacks = {
       // The module's file is `elf`, handed over as one more reference
