@@ -29,7 +29,10 @@ constexpr std::size_t maximumChildOutput = std::size_t{1} << 20;
 
 // Runs `work` in a forked child, whose standard error goes to /dev/null
 // and whose exceptions are caught there. Standard output is flushed first,
-// so that the child's exit cannot write it a second time.
+// so that the child's exit cannot write it a second time. The child works
+// on a copy of this process: what it changes, allocates or begins (a
+// libelf handle first asked for there) stays in it, and it exits without
+// running destructors.
 ChildResult runInChild(const std::function<std::string()>& work, const ChildLimits& limits);
 
 #endif  // ORVANDEL_TOOLS_BOUNDED_CHILD_H

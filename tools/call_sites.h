@@ -5,7 +5,7 @@
 // look like a reference is counted too, which can only make the DWARF that
 // must cover them cover less.
 //
-//   CallSites sites = findCallSites(descriptor, {"_ZN10SambaArray4sizeEv"});
+//   CallSites sites = findCallSites(file, {"_ZN10SambaArray4sizeEv"});
 //   sites.located;          // true: every way the code reaches the names was searched
 //   sites.sites[0].address; // 0x1234: the call's address (an object file: its section offset)
 
@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "elf_symbols.h"
 
 struct CallSite {
   std::uint64_t address = 0;
@@ -40,7 +42,8 @@ constexpr std::size_t maximumCallSites = std::size_t{1} << 20;
 // Code sections larger than this in all are not searched.
 constexpr std::uint64_t maximumCodeBytes = std::uint64_t{512} << 20;
 
-// Reads the ELF file open on `descriptor` through libelf.
-CallSites findCallSites(int descriptor, const std::set<std::string>& names);
+// Reads the file through its libelf handle (OpenFile::elf), and its code
+// in blocks through its descriptor; never ends the handle.
+CallSites findCallSites(const OpenFile& file, const std::set<std::string>& names);
 
 #endif  // ORVANDEL_TOOLS_CALL_SITES_H

@@ -36,7 +36,9 @@ constexpr std::uint64_t maximumReaderMemory = std::uint64_t{1536} << 20;
 constexpr unsigned maximumReaderSeconds = 60;
 
 // Reads the DWARF of `dwarfFile` (the caller, or its debug file) and the
-// places in `codeFile` (the caller) that refer to `usedNames`.
+// places in `codeFile` (the caller) that refer to `usedNames`, each through
+// the file's own descriptor and libelf handle (OpenFile::elf), which it
+// never ends; neither file is opened again.
 DwarfEvidence readSambaArraySizes(const OpenFile& dwarfFile, const ElfContents& dwarfContents,
                                   const std::string& source, const OpenFile& codeFile,
                                   const std::set<std::string>& usedNames);
