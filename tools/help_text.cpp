@@ -67,7 +67,8 @@ std::vector<std::string> helpText(const std::string& defaultLibrary) {
     std::string line = "  " + std::string(info.keyword);
     line.resize(indent - 3, ' ');
     line += std::to_string(info.status) + "  ";
-    std::string_view words = info.meaning;
+    const std::string meaning = meaningOf(info);
+    std::string_view words = meaning;
     while (!words.empty()) {
       const auto end = std::min(words.find(' '), words.size());
       if (line.size() > indent && line.size() + 1 + end > width) {

@@ -150,14 +150,7 @@ struct Decision {
   Doubt doubt = Doubt::none;
   std::size_t missingTooLong = 0;  // and names too long to keep, which no library exports
   // What cannot-tell rests on, where it is not the string ABI alone.
-  enum class Unknown {
-    stringAbi,        // it uses the library, nothing shows its string ABI
-    runtimeLoading,   // it loads the library at run time, and no DWARF shows its SambaArray
-    ltoSlim,          // a slim -flto object, whose names are not read
-    dataNotSearched,  // no use shown, but not all of its loaded data was searched
-    debugModeNames,   // its names show libstdc++'s debug mode, DWARF does not show its layout
-    processNotSeen,   // served or unused as a file, but its load tree passed the bounds
-  };
+  using Unknown = CannotTellReason;
   Unknown unknown = Unknown::stringAbi;
   // It binds by no name, but loads the library at run time: its DWARF alone
   // decides.

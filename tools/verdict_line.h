@@ -8,8 +8,12 @@
 #define ORVANDEL_TOOLS_VERDICT_LINE_H
 
 #include <string>
+#include <string_view>
 
 #include "verdict.h"
+
+// Whether a wording may name this fact in braces.
+bool isLineFact(std::string_view name);
 
 std::string verdictLine(const std::string& path, const CallerFacts& caller,
                         const LibraryFacts& library, const Decision& decision);

@@ -12,6 +12,7 @@
 #include "expect.h"
 #include "report.h"
 #include "verdict.h"
+#include "verdict_line.h"
 
 namespace {
 
@@ -582,6 +583,21 @@ void checkEscaping() {
   }
 }
 
+// Each line names only facts the printer fills in, and no meaning keeps a
+// fact's braces or an aside's brackets.
+void checkWordings() {
+  for (const auto wording : lineWordings()) {
+    for (const auto fact : factsOf(wording)) {
+      expect(isLineFact(fact), "no fact {" + std::string(fact) + "} for " + std::string(wording));
+    }
+  }
+  for (const auto& info : verdicts()) {
+    const std::string meaning = meaningOf(info);
+    expect(!meaning.empty() && meaning.find_first_of("{}[]") == std::string::npos,
+           std::string(info.keyword) + " means \"" + meaning + "\"");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -592,6 +608,7 @@ int main() {
   checkExamples();
   checkCombinedStatus();
   checkEscaping();
+  checkWordings();
   std::cout << (failures() == 0 ? "every verdict as expected\n" : "");
   return failures() == 0 ? 0 : 1;
 }
