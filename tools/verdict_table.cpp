@@ -86,8 +86,9 @@ const std::vector<VerdictInfo>& verdicts() {
       {Verdict::lacksNames, "lacks-names", 1, "uses names that the library does not export",
        "{kind}{stringAbi}{because}, {uses}, {missing}: not served"},
       {Verdict::mixed, "mixed", 1,
-       "its evidence shows both string ABIs (names against DWARF, or units of both sizes): no "
-       "flavour serves it",
+       "its evidence shows both string ABIs (names against DWARF, names of the library of both, "
+       "or units of both sizes) or a SambaArray of a size neither flavour has: no flavour serves "
+       "it",
        "{kind}mixes the legacy and C++11 string ABIs{because}, {uses}: not served (no flavour "
        "serves it)"},
       {Verdict::needsLibstdcxx, "needs-libstdc++", 1,
@@ -101,8 +102,8 @@ const std::vector<VerdictInfo>& verdicts() {
        "{machine}, not {target} like the library: cannot load it ({uses})",
        "{machine}, not {target} like the library: cannot load it"},
       {Verdict::otherSoname, "other-soname", 1,
-       "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED: this "
-       "libOrvandel.so.0 is never loaded for it",
+       "needs another soname of the library (libOrvandel.so.1, say) in DT_NEEDED, and not "
+       "libOrvandel.so.0: the loader loads that file for it, never this library",
        "{kind}needs {soname} (DT_NEEDED), another soname of the library: this libOrvandel.so.0 "
        "is never loaded for it: not served"},
       {Verdict::debugMode, "debug-mode", 1,
@@ -116,16 +117,19 @@ const std::vector<VerdictInfo>& verdicts() {
        "own-copy",
        1,
        "defines the library's members itself (a vendor's own copy), of another flavour than "
-       "the library, or than the copy its process loads beside it: the copies interpose, and "
+       "the library, or than the copy its process loads first: the copies interpose, and "
        "no flavour serves both",
        {}},
       {Verdict::cannotTell, "cannot-tell", 3,
        "uses the library, loads it at run time or holds its class, but nothing that covers "
        "the code that calls it (its names of the library, DWARF of the units that hold the "
        "calls, or the DWARF of a program that loads it at run time) shows which string ABI "
-       "it was compiled with; or a slim -flto object, whose names are not read; the line "
-       "names the likely flavour where other evidence suggests one; or its names show "
-       "libstdc++'s debug mode and no DWARF shows the layout of the code that calls it",
+       "it was compiled with (the line names the likely flavour where other evidence suggests "
+       "one, and why it is not sure); or its names show libstdc++'s debug mode and no DWARF "
+       "shows the layout of the code that calls it; or a slim -flto object, whose names are "
+       "not read; or it uses none of the library's names, but its loaded data is larger than "
+       "what is searched; or the process of a program otherwise served or unused loads more "
+       "than is looked at",
        "{kind}no string ABI shown{forTheCalls}{because}, {uses}, {missing}: cannot tell which "
        "flavour it needs{likely}",
        "{kind}holds SambaArray ({holding}) but calls none of the library's members{because}: "
