@@ -8,6 +8,7 @@
 
 namespace {
 
+// The sizes its DWARF records, each with the units that record it.
 std::string sizesOf(const CallerFacts& caller) {
   std::string text;
   for (const auto& [size, units] : caller.dwarf.sizes) {
@@ -41,7 +42,6 @@ std::string plural(std::size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// The library's own names as C++ writes them, any other name mangled.
 std::string shown(const std::string& name) {
   const std::string_view readable = readableName(name);
   return readable.empty() ? name : std::string(readable);
@@ -79,7 +79,6 @@ std::string dwarfPhrase(const CallerFacts& caller) {
   return {};
 }
 
-// What the evidence says, for the verdict line.
 std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   std::string text;
   const auto part = [&](const std::string& piece) {
@@ -105,7 +104,6 @@ std::string evidenceOf(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
-// How many of its names are of libstdc++'s debug mode, and the first.
 std::string debugModeNamesOf(const CallerFacts& caller) {
   const NameEvidence& names =
       caller.interfaceNames.debugMode > 0 ? caller.interfaceNames : caller.otherNames;
@@ -113,7 +111,6 @@ std::string debugModeNamesOf(const CallerFacts& caller) {
          ", the first " + names.debugModeExample;
 }
 
-// What shows that a file that calls no member holds the class.
 std::string holdingOf(const CallerFacts& caller) {
   std::string text;
   if (!caller.dwarf.sizes.empty()) text = "its DWARF defines it";
@@ -126,7 +123,6 @@ std::string holdingOf(const CallerFacts& caller) {
   return text;
 }
 
-// The flavour the evidence suggests, and why it is not sure.
 std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   if (decision.likely == StringAbi::neutral) return {};
   std::string text = ": most likely needs ";
@@ -158,7 +154,6 @@ std::string likelyPhrase(const CallerFacts& caller, const Decision& decision) {
   return text;
 }
 
-// A text from the file, cut to what a line shows of a name.
 std::string cut(const std::string& text) {
   if (text.size() <= maximumShownNameLength) return text;
   return text.substr(0, maximumShownNameLength) + "... (" + std::to_string(text.size()) + " bytes)";
