@@ -22,7 +22,7 @@ struct Fact {
 };
 
 // Each fact a wording may name in braces.
-const Fact facts[] = {
+constexpr Fact facts[] = {
     {"kind",
      [](const LineFacts& f) -> std::string {
        return f.caller.kind.debugFile ? "separate debug file, " : "";
@@ -72,8 +72,8 @@ const Fact facts[] = {
 };
 
 const Fact* factNamed(std::string_view name) {
-  const auto found = std::find_if(std::begin(facts), std::end(facts),
-                                  [&](const Fact& fact) { return fact.name == name; });
+  const auto* const found = std::find_if(std::begin(facts), std::end(facts),
+                                         [&](const Fact& fact) { return fact.name == name; });
   return found == std::end(facts) ? nullptr : found;
 }
 
