@@ -52,7 +52,8 @@ struct VerdictInfo {
   Verdict verdict;
   std::string_view keyword;
   int status;
-  // What it means; where empty, the words of its line are its meaning.
+  // What it means; where empty, its line's words and asides, without the
+  // facts.
   std::string_view meaning;
   // Its line; empty where the verdict is worded where it is found.
   std::string_view line;
