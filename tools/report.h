@@ -1,10 +1,10 @@
-// Everything orvandel-compat prints, worded from the verdict in one place
-// and written through one routine that escapes every byte that is not
-// plain text, whatever the locale: names and paths come from files, and a
-// name with ESC, CR or a newline in it must not act on the terminal or
-// forge a line.
+// Everything orvandel-compat prints: the line of each library and caller,
+// worded from the verdict table (verdict_table.h) with the file's facts,
+// and the --help text; all of it written through Output, which escapes
+// every byte from a file (escaped_output.h).
 //
-//   escaped("a\nb\x1b[2J\xc2\x9b");  // "a\\x0ab\\x1b[2J\\xc2\\x9b"
+//   Output out;
+//   printCaller(out, "prog", caller, library, decide(caller, library), "/usr/lib/debug", false);
 
 #ifndef ORVANDEL_TOOLS_REPORT_H
 #define ORVANDEL_TOOLS_REPORT_H
@@ -13,27 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "escaped_output.h"
 #include "verdict.h"
-
-// The bytes with every C0 control, DEL and C1 control (a byte 0x80-0x9f
-// that is not part of a UTF-8 character, and U+0080-U+009F in UTF-8)
-// written as \xNN, and a backslash as \\. Other UTF-8 characters are kept.
-std::string escaped(std::string_view bytes);
-
-// Standard output and standard error, every line escaped. A failed write is
-// remembered, so that finish() can report it and the command exit 2.
-class Output {
- public:
-  void line(std::string_view text);
-  // "orvandel-compat: TEXT" on standard error.
-  void error(std::string_view text);
-  // Flushes standard output; false, after saying so on standard error, if
-  // any write to it failed.
-  bool finish();
-
- private:
-  int writeError_ = 0;
-};
 
 // A directory sweep's line for a part of the tree it did not search (a
 // directory on another file system, a symbolic link to a directory or an

@@ -21,38 +21,7 @@
 
 #include "elf_symbols.h"
 #include "interface_names.h"
-
-enum class Verdict {
-  unused,       // uses none of the library's names
-  served,       // of the library's flavour, and it exports every name used
-  needsLegacy,  // of the other string ABI
-  needsCxx11,
-  lacksNames,      // uses names the library does not export
-  mixed,           // evidence of both string ABIs
-  needsLibstdcxx,  // built against libc++: neither flavour serves it
-  otherMachine,    // cannot load the library at all
-  cannotTell,      // uses the library, but nothing shows which string ABI
-  unreadable,      // not read: missing, not ELF, corrupt, too large
-  otherSoname,     // needs another soname of the library: this one is never loaded for it
-  debugMode,       // its DWARF shows libstdc++'s debug-mode layout: neither flavour serves it
-  ownCopy,         // defines the members itself, of another flavour than the copy beside it
-};
-
-// The one description of each verdict: the keyword of its machine-readable
-// line, its exit status, and what it means, for --help and the manual page.
-struct VerdictInfo {
-  Verdict verdict;
-  std::string_view keyword;
-  int status;
-  std::string_view meaning;
-};
-
-const std::vector<VerdictInfo>& verdicts();
-const VerdictInfo& infoOf(Verdict verdict);
-
-// The exit status for several files: 2 if any could not be read, else 1 if
-// any is not served, else 3 if any cannot be told, else 0.
-int combinedStatus(int left, int right);
+#include "verdict_table.h"
 
 // How the names of some kind in a file show the string ABI: how many show
 // each, and the first of each (mangled) to show the operator.
@@ -181,14 +150,7 @@ struct Decision {
   Doubt doubt = Doubt::none;
   std::size_t missingTooLong = 0;  // and names too long to keep, which no library exports
   // What cannot-tell rests on, where it is not the string ABI alone.
-  enum class Unknown {
-    stringAbi,        // it uses the library, nothing shows its string ABI
-    runtimeLoading,   // it loads the library at run time, and no DWARF shows its SambaArray
-    ltoSlim,          // a slim -flto object, whose names are not read
-    dataNotSearched,  // no use shown, but not all of its loaded data was searched
-    debugModeNames,   // its names show libstdc++'s debug mode, DWARF does not show its layout
-    processNotSeen,   // served or unused as a file, but its load tree passed the bounds
-  };
+  using Unknown = CannotTellReason;
   Unknown unknown = Unknown::stringAbi;
   // It binds by no name, but loads the library at run time: its DWARF alone
   // decides.

@@ -12,6 +12,7 @@
 #include "expect.h"
 #include "report.h"
 #include "verdict.h"
+#include "verdict_line.h"
 
 namespace {
 
@@ -582,6 +583,53 @@ void checkEscaping() {
   }
 }
 
+// Lines that no fixture of the tool's tests reaches, as they are printed.
+void checkLines() {
+  const struct {
+    const char* name;
+    CallerFacts caller;
+    std::string line;
+  } rows[] = {
+      {"loaded data not all searched", bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.runtimeLoading.bytesNotSearched = std::uint64_t{300} << 20;
+       }),
+       "f: uses none of the library's names, but 300 MiB of its loaded data lie beyond the " +
+           std::to_string(maximumDataBytes >> 20) +
+           " MiB searched for the library's soname and names: cannot tell whether it loads the "
+           "library at run time"},
+      {"a separate debug file that needs the library and uses none of it",
+       bridge([](CallerFacts& f) {
+         f.usedNames.clear();
+         f.needsLibrary = true;
+         f.kind.debugFile = true;
+       }),
+       "f: separate debug file, names libOrvandel.so.0 in DT_NEEDED but uses none of the "
+       "library's names, holds no SambaArray, and holds neither its soname nor its names as "
+       "texts: either flavour serves it"},
+  };
+  for (const auto& row : rows) {
+    const LibraryFacts against = library(StringAbi::legacy);
+    const std::string line = verdictLine("f", row.caller, against, decide(row.caller, against));
+    expect(line == row.line, std::string(row.name) + ": " + line);
+  }
+}
+
+// Each line names only facts the printer fills in, and no meaning keeps a
+// fact's braces or an aside's brackets.
+void checkWordings() {
+  for (const auto wording : lineWordings()) {
+    for (const auto fact : factsOf(wording)) {
+      expect(isLineFact(fact), "no fact {" + std::string(fact) + "} for " + std::string(wording));
+    }
+  }
+  for (const auto& info : verdicts()) {
+    const std::string meaning = meaningOf(info);
+    expect(!meaning.empty() && meaning.find_first_of("{}[]") == std::string::npos,
+           std::string(info.keyword) + " means \"" + meaning + "\"");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -592,6 +640,8 @@ int main() {
   checkExamples();
   checkCombinedStatus();
   checkEscaping();
+  checkWordings();
+  checkLines();
   std::cout << (failures() == 0 ? "every verdict as expected\n" : "");
   return failures() == 0 ? 0 : 1;
 }
