@@ -3,6 +3,8 @@
 
 #include "elf_file.h"
 
+#include "elf_header.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,103 +16,6 @@ std::string sizeText(std::uint64_t bytes) { return std::to_string(bytes) + " byt
 ElfError tooLarge(const std::string& what, std::uint64_t length) {
   return ElfError(what + " holds " + sizeText(length) + ", more than the " +
                   std::to_string(maximumTableSize >> 20) + " MiB this reads of one table");
-}
-
-// Records of the file's byte order and class, as this machine holds them:
-// libelf's conversion, without a handle.
-void toMemory(void* out, const void* in, std::size_t size, Elf_Type type, bool is32,
-              unsigned char encoding) {
-  Elf_Data to{};
-  to.d_buf = out;
-  to.d_size = size;
-  to.d_type = type;
-  to.d_version = EV_CURRENT;
-  Elf_Data from = to;
-  from.d_buf = const_cast<void*>(in);  // NOLINT(cppcoreguidelines-pro-type-const-cast): only read
-  if ((is32 ? elf32_xlatetom : elf64_xlatetom)(&to, &from, encoding) == nullptr) {
-    throw corrupt("its header: " + libelfError());
-  }
-}
-
-// What the ELF header says about the tables libelf would read.
-struct HeaderFacts {
-  bool is32 = false;
-  std::uint64_t sectionOffset = 0, sectionEntrySize = 0, sectionCount = 0;
-  std::uint64_t segmentOffset = 0, segmentEntrySize = 0, segmentCountField = 0;
-  // Section header 0, which holds the counts that do not fit the header.
-  bool firstSectionRead = false;
-  std::uint64_t firstSectionInfo = 0;
-};
-
-HeaderFacts readHeader(const ByteSource& source) {
-  (void)elf_version(EV_CURRENT);
-  const std::uint64_t size = source.size();
-  std::array<unsigned char, sizeof(Elf64_Ehdr)> raw{};
-  const std::size_t available = std::min<std::uint64_t>(size, raw.size());
-  source.read(0, reinterpret_cast<char*>(raw.data()), available);  // NOLINT: bytes
-  if (available < SELFMAG || std::memcmp(raw.data(), ELFMAG, SELFMAG) != 0) {
-    throw ElfError("not an ELF file");
-  }
-  if (available <= EI_VERSION) throw corrupt("the file ends inside its identification");
-  const unsigned char encoding = raw[EI_DATA];
-  if (encoding != ELFDATA2LSB && encoding != ELFDATA2MSB) {
-    throw corrupt("unknown byte order " + std::to_string(encoding));
-  }
-  const unsigned char elfClass = raw[EI_CLASS];
-  if (elfClass != ELFCLASS32 && elfClass != ELFCLASS64) {
-    throw corrupt("unknown ELF class " + std::to_string(elfClass));
-  }
-  if (raw[EI_VERSION] != EV_CURRENT) {
-    throw corrupt("ELF version " + std::to_string(raw[EI_VERSION]) + ", not " +
-                  std::to_string(EV_CURRENT));
-  }
-  HeaderFacts facts;
-  facts.is32 = elfClass == ELFCLASS32;
-  const std::uint64_t headerSize = facts.is32 ? sizeof(Elf32_Ehdr) : sizeof(Elf64_Ehdr);
-  if (size < headerSize) {
-    throw corrupt("the ELF header (" + sizeText(headerSize) +
-                  " at offset 0) goes beyond the end of the file (" + sizeText(size) + ")");
-  }
-  std::uint64_t sectionCountField = 0;
-  const std::uint64_t firstSize = facts.is32 ? sizeof(Elf32_Shdr) : sizeof(Elf64_Shdr);
-  std::array<unsigned char, sizeof(Elf64_Shdr)> first{};
-  if (facts.is32) {
-    Elf32_Ehdr header{};
-    toMemory(&header, raw.data(), sizeof header, ELF_T_EHDR, true, encoding);
-    facts = {true,           header.e_shoff,     header.e_shentsize, 0,
-             header.e_phoff, header.e_phentsize, header.e_phnum};
-    sectionCountField = header.e_shnum;
-  } else {
-    Elf64_Ehdr header{};
-    toMemory(&header, raw.data(), sizeof header, ELF_T_EHDR, false, encoding);
-    facts = {false,          header.e_shoff,     header.e_shentsize, 0,
-             header.e_phoff, header.e_phentsize, header.e_phnum};
-    sectionCountField = header.e_shnum;
-  }
-  facts.sectionCount = sectionCountField;
-  if (facts.sectionOffset != 0 && facts.sectionOffset <= size &&
-      firstSize <= size - facts.sectionOffset) {
-    source.read(facts.sectionOffset, reinterpret_cast<char*>(first.data()), firstSize);  // NOLINT
-    facts.firstSectionRead = true;
-    if (facts.is32) {
-      Elf32_Shdr section{};
-      toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, true, encoding);
-      if (sectionCountField == 0) facts.sectionCount = section.sh_size;
-      facts.firstSectionInfo = section.sh_info;
-    } else {
-      Elf64_Shdr section{};
-      toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, false, encoding);
-      if (sectionCountField == 0) facts.sectionCount = section.sh_size;
-      facts.firstSectionInfo = section.sh_info;
-    }
-  }
-  if (facts.sectionOffset != 0 && sectionCountField == 0 && !facts.firstSectionRead) {
-    throw corrupt("section header 0 (" + sizeText(firstSize) + " at offset " +
-                  std::to_string(facts.sectionOffset) + ") goes beyond the end of the file (" +
-                  sizeText(size) + ")");
-  }
-  if (facts.sectionOffset == 0) facts.sectionCount = 0;
-  return facts;
 }
 
 // A header table of `count` records of `entrySize` bytes at `offset`: the
@@ -141,38 +46,6 @@ void checkTable(const ByteSource& source, std::uint64_t offset, std::uint64_t en
 constexpr std::uint64_t beginningBytes = 4096;
 
 }  // namespace
-
-ElfError corrupt(const std::string& what) {
-  return ElfError{"truncated or corrupt ELF file: " + what};
-}
-
-std::string libelfError() {
-  const char* message = elf_errmsg(-1);
-  return message == nullptr ? "libelf cannot read it" : message;
-}
-
-std::optional<unsigned> elfType(const ByteSource& file) {
-  std::array<unsigned char, EI_NIDENT + 2> start{};
-  if (file.size() < start.size()) return std::nullopt;
-  file.read(0, reinterpret_cast<char*>(start.data()), start.size());  // NOLINT: bytes
-  if (std::memcmp(start.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
-  // An unknown byte order is read as little-endian: the file is still
-  // counted as ELF, and refused when read.
-  const unsigned char encoding = start[EI_DATA] == ELFDATA2MSB ? ELFDATA2MSB : ELFDATA2LSB;
-  std::uint16_t type = 0;
-  toMemory(&type, &start[EI_NIDENT], sizeof type, ELF_T_HALF, true, encoding);
-  return type;
-}
-
-bool safeToBegin(const ByteSource& source) {
-  try {
-    const HeaderFacts facts = readHeader(source);
-    const std::uint64_t recordSize = facts.is32 ? sizeof(Elf32_Shdr) : sizeof(Elf64_Shdr);
-    return facts.sectionCount <= maximumTableSize / recordSize;
-  } catch (const ElfError&) {
-    return false;
-  }
-}
 
 ElfFile::ElfFile(const ByteSource& source, Sections sections) : source_(source) {
   spend(beginningBytes);
