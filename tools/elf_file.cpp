@@ -74,7 +74,7 @@ ElfFile::ElfFile(const ByteSource& source, Sections sections) : source_(source) 
   }
   bits_ = gelf_getclass(elf_) == ELFCLASS32 ? 32 : 64;
   readSegments(segmentCount);
-  if (sections == Sections::read) readSections();
+  if (sections == Sections::read) readSections(facts.sectionCount);
 }
 
 void ElfFile::readSegments(std::uint64_t count) {
@@ -92,9 +92,13 @@ void ElfFile::readSegments(std::uint64_t count) {
   }
 }
 
-void ElfFile::readSections() {
-  std::size_t count = 0;
-  if (elf_getshdrnum(elf_, &count) != 0) throw corrupt("the section count: " + libelfError());
+// The count is the header's: libelf takes e_shnum even where e_shoff is 0.
+void ElfFile::readSections(std::uint64_t count) {
+  std::size_t counted = 0;
+  if (count == 0) return;
+  if (elf_getshdrnum(elf_, &counted) != 0 || counted != count) {
+    throw corrupt("the section count: " + libelfError());
+  }
   spend(count * recordSize(ELF_T_SHDR));
   sections_.resize(count);
   for (std::size_t index = 0; index < count; ++index) {

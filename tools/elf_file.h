@@ -94,7 +94,7 @@ class ElfFile {
   // this bound, not read on.
   void spend(std::uint64_t length) const;
   void readSegments(std::uint64_t count);
-  void readSections();
+  void readSections(std::uint64_t count);
 
   const ByteSource& source_;
   Elf* elf_ = nullptr;
