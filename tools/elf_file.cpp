@@ -14,8 +14,8 @@ namespace {
 std::string sizeText(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
 
 ElfError tooLarge(const std::string& what, std::uint64_t length) {
-  return ElfError(what + " holds " + sizeText(length) + ", more than the " +
-                  std::to_string(maximumTableSize >> 20) + " MiB this reads of one table");
+  return ElfError{what + " holds " + sizeText(length) + ", more than the " +
+                  std::to_string(maximumTableSize >> 20) + " MiB this reads of one table"};
 }
 
 // A header table of `count` records of `entrySize` bytes at `offset`: the

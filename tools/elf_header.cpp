@@ -31,73 +31,92 @@ void toMemory(void* out, const void* in, std::size_t size, Elf_Type type, bool i
 
 }  // namespace
 
+namespace {
+
+// The identification's byte order, once it names a class, byte order and
+// version libelf reads.
+unsigned char checkIdentification(const unsigned char* ident, std::size_t available) {
+  if (available < SELFMAG || std::memcmp(ident, ELFMAG, SELFMAG) != 0) {
+    throw ElfError("not an ELF file");
+  }
+  if (available <= EI_VERSION) throw corrupt("the file ends inside its identification");
+  const unsigned char encoding = ident[EI_DATA];
+  if (encoding != ELFDATA2LSB && encoding != ELFDATA2MSB) {
+    throw corrupt("unknown byte order " + std::to_string(encoding));
+  }
+  const unsigned char elfClass = ident[EI_CLASS];
+  if (elfClass != ELFCLASS32 && elfClass != ELFCLASS64) {
+    throw corrupt("unknown ELF class " + std::to_string(elfClass));
+  }
+  if (ident[EI_VERSION] != EV_CURRENT) {
+    throw corrupt("ELF version " + std::to_string(ident[EI_VERSION]) + ", not " +
+                  std::to_string(EV_CURRENT));
+  }
+  return encoding;
+}
+
+// Section header 0, where it lies in the file: the section count when
+// e_shnum is 0, the segment count when e_phnum is PN_XNUM.
+void readFirstSection(const ByteSource& source, unsigned char encoding,
+                      std::uint64_t sectionCountField, HeaderFacts& facts) {
+  const std::uint64_t size = source.size();
+  const std::uint64_t firstSize = facts.is32 ? sizeof(Elf32_Shdr) : sizeof(Elf64_Shdr);
+  if (facts.sectionOffset == 0) return;
+  if (facts.sectionOffset > size || firstSize > size - facts.sectionOffset) {
+    if (sectionCountField != 0) return;
+    throw corrupt("section header 0 (" + sizeText(firstSize) + " at offset " +
+                  std::to_string(facts.sectionOffset) + ") goes beyond the end of the file (" +
+                  sizeText(size) + ")");
+  }
+  std::array<unsigned char, sizeof(Elf64_Shdr)> first{};
+  source.read(facts.sectionOffset, reinterpret_cast<char*>(first.data()), firstSize);  // NOLINT
+  facts.firstSectionRead = true;
+  std::uint64_t count = 0;
+  if (facts.is32) {
+    Elf32_Shdr section{};
+    toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, true, encoding);
+    count = section.sh_size;
+    facts.firstSectionInfo = section.sh_info;
+  } else {
+    Elf64_Shdr section{};
+    toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, false, encoding);
+    count = section.sh_size;
+    facts.firstSectionInfo = section.sh_info;
+  }
+  if (sectionCountField == 0) facts.sectionCount = count;
+}
+
+}  // namespace
+
 HeaderFacts readHeader(const ByteSource& source) {
   (void)elf_version(EV_CURRENT);
   const std::uint64_t size = source.size();
   std::array<unsigned char, sizeof(Elf64_Ehdr)> raw{};
   const std::size_t available = std::min<std::uint64_t>(size, raw.size());
   source.read(0, reinterpret_cast<char*>(raw.data()), available);  // NOLINT: bytes
-  if (available < SELFMAG || std::memcmp(raw.data(), ELFMAG, SELFMAG) != 0) {
-    throw ElfError("not an ELF file");
-  }
-  if (available <= EI_VERSION) throw corrupt("the file ends inside its identification");
-  const unsigned char encoding = raw[EI_DATA];
-  if (encoding != ELFDATA2LSB && encoding != ELFDATA2MSB) {
-    throw corrupt("unknown byte order " + std::to_string(encoding));
-  }
-  const unsigned char elfClass = raw[EI_CLASS];
-  if (elfClass != ELFCLASS32 && elfClass != ELFCLASS64) {
-    throw corrupt("unknown ELF class " + std::to_string(elfClass));
-  }
-  if (raw[EI_VERSION] != EV_CURRENT) {
-    throw corrupt("ELF version " + std::to_string(raw[EI_VERSION]) + ", not " +
-                  std::to_string(EV_CURRENT));
-  }
+  const unsigned char encoding = checkIdentification(raw.data(), available);
   HeaderFacts facts;
-  facts.is32 = elfClass == ELFCLASS32;
+  facts.is32 = raw[EI_CLASS] == ELFCLASS32;
   const std::uint64_t headerSize = facts.is32 ? sizeof(Elf32_Ehdr) : sizeof(Elf64_Ehdr);
   if (size < headerSize) {
     throw corrupt("the ELF header (" + sizeText(headerSize) +
                   " at offset 0) goes beyond the end of the file (" + sizeText(size) + ")");
   }
   std::uint64_t sectionCountField = 0;
-  const std::uint64_t firstSize = facts.is32 ? sizeof(Elf32_Shdr) : sizeof(Elf64_Shdr);
-  std::array<unsigned char, sizeof(Elf64_Shdr)> first{};
   if (facts.is32) {
     Elf32_Ehdr header{};
     toMemory(&header, raw.data(), sizeof header, ELF_T_EHDR, true, encoding);
-    facts = {true,           header.e_shoff,     header.e_shentsize, 0,
+    facts = {true,           header.e_shoff,     header.e_shentsize, header.e_shnum,
              header.e_phoff, header.e_phentsize, header.e_phnum};
     sectionCountField = header.e_shnum;
   } else {
     Elf64_Ehdr header{};
     toMemory(&header, raw.data(), sizeof header, ELF_T_EHDR, false, encoding);
-    facts = {false,          header.e_shoff,     header.e_shentsize, 0,
+    facts = {false,          header.e_shoff,     header.e_shentsize, header.e_shnum,
              header.e_phoff, header.e_phentsize, header.e_phnum};
     sectionCountField = header.e_shnum;
   }
-  facts.sectionCount = sectionCountField;
-  if (facts.sectionOffset != 0 && facts.sectionOffset <= size &&
-      firstSize <= size - facts.sectionOffset) {
-    source.read(facts.sectionOffset, reinterpret_cast<char*>(first.data()), firstSize);  // NOLINT
-    facts.firstSectionRead = true;
-    if (facts.is32) {
-      Elf32_Shdr section{};
-      toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, true, encoding);
-      if (sectionCountField == 0) facts.sectionCount = section.sh_size;
-      facts.firstSectionInfo = section.sh_info;
-    } else {
-      Elf64_Shdr section{};
-      toMemory(&section, first.data(), sizeof section, ELF_T_SHDR, false, encoding);
-      if (sectionCountField == 0) facts.sectionCount = section.sh_size;
-      facts.firstSectionInfo = section.sh_info;
-    }
-  }
-  if (facts.sectionOffset != 0 && sectionCountField == 0 && !facts.firstSectionRead) {
-    throw corrupt("section header 0 (" + sizeText(firstSize) + " at offset " +
-                  std::to_string(facts.sectionOffset) + ") goes beyond the end of the file (" +
-                  sizeText(size) + ")");
-  }
+  readFirstSection(source, encoding, sectionCountField, facts);
   if (facts.sectionOffset == 0) facts.sectionCount = 0;
   return facts;
 }

@@ -60,9 +60,10 @@ class ReadOnce {
   std::vector<Part> parts_;
 };
 
-// The notes of one area, converted by libelf and walked with gelf_getnote.
-// A note parsed before ends the search, as the notes from there on have
-// been searched.
+// The notes of one area, their headers converted by libelf. (gelf_getnote
+// wants data of libelf's own, which these bytes, read once for all the
+// areas, are not.) A note parsed before ends the search, as the notes
+// from there on have been searched.
 std::string buildIdIn(const ElfFile& file, const Area& area, ReadOnce& bytes) {
   const std::string_view raw = bytes.at(area);
   std::vector<char> notes(raw.begin(), raw.end());
@@ -73,22 +74,25 @@ std::string buildIdIn(const ElfFile& file, const Area& area, ReadOnce& bytes) {
   data.d_version = EV_CURRENT;
   const Elf_Data from = data;
   if (gelf_xlatetom(file.elf(), &data, &from, file.header().e_ident[EI_DATA]) == nullptr) return {};
-  for (std::size_t at = 0; at < notes.size();) {
+  const std::string_view converted(notes.data(), notes.size());
+  const auto aligned = [](std::uint64_t length) { return (length + 3) & ~std::uint64_t{3}; };
+  std::uint64_t at = 0;
+  while (converted.size() - at >= sizeof(Elf32_Nhdr)) {
     if (!bytes.firstVisit(area.offset + at)) return {};
-    GElf_Nhdr note{};
-    std::size_t nameAt = 0;
-    std::size_t descAt = 0;
-    const std::size_t next = gelf_getnote(&data, at, &note, &nameAt, &descAt);
-    if (next == 0) return {};
-    if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 &&
-        std::memcmp(notes.data() + nameAt, "GNU", 4) == 0 && note.n_descsz > 0) {
+    Elf32_Nhdr note{};  // the same in both classes
+    std::memcpy(&note, converted.data() + at, sizeof note);
+    at += sizeof note;
+    if (note.n_namesz > converted.size() - at) return {};
+    const std::string_view name = converted.substr(at, note.n_namesz);
+    at += std::min<std::uint64_t>(aligned(note.n_namesz), converted.size() - at);
+    if (note.n_descsz > converted.size() - at) return {};
+    const std::string_view desc = converted.substr(at, note.n_descsz);
+    at += std::min<std::uint64_t>(aligned(note.n_descsz), converted.size() - at);
+    if (note.n_type == NT_GNU_BUILD_ID && name == std::string_view("GNU\0", 4) && !desc.empty()) {
       std::string hex;
-      for (std::size_t index = 0; index < note.n_descsz; ++index) {
-        appendHex(hex, static_cast<unsigned char>(notes[descAt + index]));
-      }
+      for (const char byte : desc) appendHex(hex, static_cast<unsigned char>(byte));
       return hex;
     }
-    at = next;
   }
   return {};
 }

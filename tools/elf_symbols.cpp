@@ -137,29 +137,29 @@ ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit) {
   return readElf(file, visit, {});
 }
 
-ElfContents readElf(const ByteSource& source, const SymbolVisitor& visit,
+ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit,
                     const std::vector<std::string_view>& words) {
   static_assert(sizeof(off_t) == 8, "large-file offsets: build with _FILE_OFFSET_BITS=64");
-  const ElfFile file(source, ElfFile::Sections::read);
+  const ElfFile elf(file, ElfFile::Sections::read);
   ElfContents result;
-  result.kind = kindOf(file);
+  result.kind = kindOf(elf);
   const ElfKind& kind = result.kind;
-  result.sectionCount = file.sections().size();
-  const std::string_view names = sectionNames(file);
-  const Dynamic dynamic(file);
-  if (visit) readSymbols(file, kind, dynamic, visit);
+  result.sectionCount = elf.sections().size();
+  const std::string_view names = sectionNames(elf);
+  const Dynamic dynamic(elf);
+  if (visit) readSymbols(elf, kind, dynamic, visit);
   const bool loadable = kind.type != ET_REL && !kind.debugFile;
   if (loadable) result.needed = readNeeded(dynamic);
-  result.buildId = readBuildId(file);
-  readNamedSections(file, names, result);
+  result.buildId = readBuildId(elf);
+  readNamedSections(elf, names, result);
   if (!words.empty() && !kind.debugFile) {
     const DynamicTags* tags = nullptr;
     try {
-      if (file.sections().empty()) tags = dynamic.tags();
+      if (elf.sections().empty()) tags = dynamic.tags();
     } catch (const ElfError&) {
       // Without a string table to leave out, every loaded byte is searched.
     }
-    searchLoadedData(file, words, tags, result);
+    searchLoadedData(elf, words, tags, result);
   }
   return result;
 }

@@ -220,19 +220,19 @@ class Resolver {
 
 }  // namespace
 
-DynamicInfo readDynamicInfo(const ByteSource& source) {
-  const ElfFile file(source, ElfFile::Sections::ignore);
+DynamicInfo readDynamicInfo(const ByteSource& file) {
+  const ElfFile elf(file, ElfFile::Sections::ignore);
   DynamicInfo info;
-  info.bits = file.bits();
-  info.bigEndian = file.bigEndian();
-  info.type = file.header().e_type;
-  info.machine = file.header().e_machine;
-  const GElf_Phdr* dynamic = file.lastSegment(PT_DYNAMIC);
+  info.bits = elf.bits();
+  info.bigEndian = elf.bigEndian();
+  info.type = elf.header().e_type;
+  info.machine = elf.header().e_machine;
+  const GElf_Phdr* dynamic = elf.lastSegment(PT_DYNAMIC);
   if (dynamic == nullptr) return info;
-  const auto area = file.loadedAreaOf(dynamic->p_vaddr);
+  const auto area = elf.loadedAreaOf(dynamic->p_vaddr);
   if (!area) return info;  // not loaded: the loader has no dynamic segment to read
   info.hasDynamic = true;
-  const DynamicTags tags = readDynamicTagsAt(file, *area);
+  const DynamicTags tags = readDynamicTagsAt(elf, *area);
   if (tags.neededLeftOut) {
     throw ElfError("more than " + std::to_string(maximumNeeded) + " DT_NEEDED entries");
   }
@@ -241,7 +241,7 @@ DynamicInfo readDynamicInfo(const ByteSource& source) {
     if (tags.needed.empty() && !tags.soname && !tags.rpath && !tags.runpath) return info;
     throw ElfError("its dynamic segment has names but no DT_STRTAB");
   }
-  const std::string_view strings = readDynamicStrings(file, tags);
+  const std::string_view strings = readDynamicStrings(elf, tags);
   const auto stringAt = [&](std::uint64_t offset) {
     const std::string_view name = nameAt(strings, offset, "a name of its dynamic segment");
     if (name.size() > maximumDynamicString) {
