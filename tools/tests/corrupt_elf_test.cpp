@@ -564,6 +564,8 @@ void checkWalkBounds(const std::string& original) {
   const auto strings = layout.sectionField(layout.strings, offsetof(Section, sh_size));
   // The chain words of the most symbols a table of the largest size holds.
   const std::uint64_t longestChain = maximumTableSize / sizeof(Symbol) * 4 + 4 * size;
+  // Records of 64 bytes or fewer: 1 GiB of them fits in what either class claims.
+  constexpr std::uint32_t manyRecords = std::uint32_t{1} << 24;
   const WalkCase cases[] = {
       {"unterminated-gnu-hash-chain", unterminated, 4 * size},
       {"unterminated-gnu-hash-chain-in-a-segment-to-the-end",
@@ -604,6 +606,21 @@ void checkWalkBounds(const std::string& original) {
        [&](std::string& bytes) {
          put(bytes, strings,
              static_cast<Address>(reach - layout.sections[layout.strings].sh_offset));
+       },
+       4 * size},
+      // Counts in section header 0 whose tables fit in the claimed file
+      // but not in a table the reader takes: refused before libelf would
+      // allocate for them.
+      {"section-count-in-first-header-fits-the-file",
+       [&](std::string& bytes) {
+         put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+         put(bytes, layout.sectionField(0, offsetof(Section, sh_size)), Address{manyRecords});
+       },
+       4 * size},
+      {"segment-count-in-first-header-fits-the-file",
+       [&](std::string& bytes) {
+         put(bytes, offsetof(Header, e_phnum), std::uint16_t{PN_XNUM});
+         put(bytes, layout.sectionField(0, offsetof(Section, sh_info)), std::uint32_t{manyRecords});
        },
        4 * size},
   };
