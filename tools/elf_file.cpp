@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -16,6 +17,14 @@ std::string sizeText(std::uint64_t bytes) { return std::to_string(bytes) + " byt
 ElfError tooLarge(const std::string& what, std::uint64_t length) {
   return ElfError{what + " holds " + sizeText(length) + ", more than the " +
                   std::to_string(maximumTableSize >> 20) + " MiB this reads of one table"};
+}
+
+// libelf keeps a file's size in a size_t: in a 32-bit process it reads
+// nothing beyond 4 GiB, and takes section headers there for none.
+void requireReachable(std::uint64_t offset, std::uint64_t length, const std::string& what) {
+  if (offset + length > std::numeric_limits<std::size_t>::max()) {
+    throw ElfError(what + " lies beyond 4 GiB, where libelf does not read in a 32-bit process");
+  }
 }
 
 // A header table of `count` records of `entrySize` bytes at `offset`: the
@@ -37,8 +46,10 @@ void checkTable(const ByteSource& source, std::uint64_t offset, std::uint64_t en
                   std::to_string(offset) + ") goes beyond the end of the file (" + sizeText(size) +
                   ")");
   }
-  if (count * entrySize > maximumTableSize)
+  if (count * entrySize > maximumTableSize) {
     throw tooLarge("the " + what + " table", count * entrySize);
+  }
+  requireReachable(offset, count * entrySize, "the " + what + " table");
 }
 
 // What beginning a file reads beside its tables: its header and section
@@ -152,6 +163,7 @@ Elf_Data* ElfFile::chunk(std::uint64_t offset, std::uint64_t length, Elf_Type ty
                          const std::string& what) const {
   require(offset, length, what);
   if (length > maximumTableSize) throw tooLarge(what, length);
+  requireReachable(offset, length, what);
   if (length % recordSize(type) != 0) {
     throw corrupt(what + " of " + sizeText(length) + ", not a whole number of records");
   }
@@ -175,6 +187,7 @@ Elf_Data* ElfFile::sectionData(std::size_t index, const std::string& what) const
   if (section.sh_type == SHT_NOBITS) throw corrupt(what + " has no bytes in the file");
   require(section.sh_offset, section.sh_size, what);
   if (section.sh_size > maximumTableSize) throw tooLarge(what, section.sh_size);
+  requireReachable(section.sh_offset, section.sh_size, what);
   spend(section.sh_size);
   if (section.sh_size == 0) {
     empty_ = Elf_Data{};
