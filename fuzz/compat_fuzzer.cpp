@@ -130,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ElfError&) {
     // Refused, with a reason.
   }
-  // Read or refused, at most in proportion to its size (and the reads of
-  // /proc/self/io that count it).
+  // Read or refused, at most in proportion to its size.
   fuzz::require(file.bytesRead() <=
                     maximumReadsPerByte * std::uint64_t{size} + maximumReadsBeyondSize + EI_NIDENT,
                 "more read than the bound in proportion to the size");

@@ -475,8 +475,10 @@ class PaddedBytes final : public ByteSource {
         throw std::runtime_error("cannot write a scratch file in memory");
       }
     };
-    if (descriptor < 0 || ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
-      throw std::runtime_error("cannot make a scratch file in memory");
+    if (descriptor < 0) throw std::runtime_error("cannot make a scratch file in memory");
+    if (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+      close(descriptor);
+      throw std::runtime_error("cannot size a scratch file in memory");
     }
     write(bytes.substr(0, size), 0);
     write(tail, size - tail.size());
