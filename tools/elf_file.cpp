@@ -79,8 +79,13 @@ ElfFile::ElfFile(const ByteSource& source, Sections sections) : source_(source) 
   }
   checkTable(source, facts.segmentOffset, facts.segmentEntrySize, segmentCount, segmentSize,
              "program header");
+  // What safeToBegin refuses, said here with the count.
+  if (facts.sectionCount > maximumTableSize / sectionSize) {
+    throw tooLarge("the section header table", facts.sectionCount * sectionSize);
+  }
   elf_ = source.elf();
-  if (elf_ == nullptr || elf_kind(elf_) != ELF_K_ELF || gelf_getehdr(elf_, &header_) == nullptr) {
+  if (elf_ == nullptr) throw ElfError("libelf cannot begin it: " + libelfError());
+  if (elf_kind(elf_) != ELF_K_ELF || gelf_getehdr(elf_, &header_) == nullptr) {
     throw corrupt("libelf cannot read it: " + libelfError());
   }
   bits_ = gelf_getclass(elf_) == ELFCLASS32 ? 32 : 64;

@@ -54,8 +54,9 @@ class ByteSource {
   // The bytes as libelf reads them, begun on first use and ended with the
   // source. nullptr if they are no ELF file libelf begins, or if their
   // header claims more section headers than a table this reads holds (so
-  // that libelf never allocates for a hostile count).
-  [[nodiscard]] virtual Elf* elf() const = 0;
+  // that libelf never allocates for a hostile count); always nullptr for a
+  // source that does not say how libelf reads it, which readElf refuses.
+  [[nodiscard]] virtual Elf* elf() const { return nullptr; }
 };
 
 // Bytes already in memory: for tests. libelf reads a copy of them, as it
