@@ -4,7 +4,8 @@
 //
 // Only the tables asked for are read, each at most maximumTableSize bytes:
 // a 32-bit process reads large files this way, where mapping or reading a
-// whole file of a gigabyte or more could exhaust its address space. A
+// whole file of a gigabyte or more could exhaust its address space (but
+// libelf reads no table beyond 4 GiB there: a file with one is refused). A
 // truncated or corrupt file is refused with a message that says what is
 // wrong, never read past its end.
 //
