@@ -1,11 +1,13 @@
-// What an ELF file shows about itself, read piece by piece with every
-// offset, size and index checked against the file.
+// What an ELF file shows about itself, read through libelf piece by piece,
+// with every offset, size and count checked against the file before libelf
+// is asked for it.
 //
-// Only the tables asked for are read, each at most maximumTableSize bytes,
-// with 64-bit offsets: a 32-bit process reads files of any size this way,
-// where mapping or reading a whole file of a gigabyte or more could exhaust
-// its address space. A truncated or corrupt file is refused with a message
-// that says what is wrong, never read past its end.
+// Only the tables asked for are read, each at most maximumTableSize bytes:
+// a 32-bit process reads large files this way, where mapping or reading a
+// whole file of a gigabyte or more could exhaust its address space (but
+// libelf reads no table beyond 4 GiB there: a file with one is refused). A
+// truncated or corrupt file is refused with a message that says what is
+// wrong, never read past its end.
 //
 //   OpenFile file("provider-daemon");
 //   ElfContents contents = readElf(file, [](const ElfSymbol& symbol) {
@@ -50,17 +52,33 @@ class ByteSource {
   // Exactly `length` bytes at `offset`, which the caller has checked lie in
   // the file. Throws ElfError on a read error.
   virtual void read(std::uint64_t offset, char* out, std::size_t length) const = 0;
+  // The bytes as libelf reads them, begun on first use and ended with the
+  // source. nullptr if they are no ELF file libelf begins, or if their
+  // header claims more section headers than a table this reads holds (so
+  // that libelf never allocates for a hostile count); always nullptr for a
+  // source that does not say how libelf reads it, which readElf refuses.
+  [[nodiscard]] virtual Elf* elf() const { return nullptr; }
 };
 
-// Bytes already in memory: for tests, and for fuzzing the reader.
+// Bytes already in memory: for tests. libelf reads a copy of them, as it
+// may convert an image of the other byte order in place.
 class MemoryBytes final : public ByteSource {
  public:
   explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+  MemoryBytes(const MemoryBytes&) = delete;
+  MemoryBytes& operator=(const MemoryBytes&) = delete;
+  MemoryBytes(MemoryBytes&&) = delete;
+  MemoryBytes& operator=(MemoryBytes&&) = delete;
+  ~MemoryBytes() override;
+
   [[nodiscard]] std::uint64_t size() const override { return bytes_.size(); }
   void read(std::uint64_t offset, char* out, std::size_t length) const override;
+  [[nodiscard]] Elf* elf() const override;
 
  private:
   std::string_view bytes_;
+  mutable std::vector<char> copy_;
+  mutable Elf* elf_ = nullptr;
 };
 
 // A regular file, open for reading. Throws ElfError if it is missing, not a
@@ -79,10 +97,11 @@ class OpenFile final : public ByteSource {
   [[nodiscard]] std::uint64_t size() const override { return size_; }
   void read(std::uint64_t offset, char* out, std::size_t length) const override;
   [[nodiscard]] int descriptor() const { return descriptor_; }
-  // The file as libelf reads it, begun on first use and ended with the
-  // file, so that whatever reads it (its ELF, its DWARF, its code) shares
-  // one descriptor and one handle. nullptr if libelf cannot begin it.
-  [[nodiscard]] Elf* elf() const;
+  // The file as libelf reads it (ELF_C_READ: read on demand, never mapped),
+  // begun on first use and ended with the file, so that whatever reads it
+  // (its ELF, its DWARF, its code) shares one descriptor and one handle.
+  // nullptr as ByteSource::elf says.
+  [[nodiscard]] Elf* elf() const override;
 
  private:
   int descriptor_ = -1;
@@ -164,7 +183,7 @@ struct ElfContents {
 // hash table). Throws ElfError if the bytes are not a whole ELF executable,
 // shared object or relocatable object, a table is larger than
 // maximumTableSize, or more than maximumReadsPerByte times the file's size
-// would be read.
+// would be read (counting what libelf is asked to read).
 ElfContents readElf(const ByteSource& file, const SymbolVisitor& visit);
 
 // readElf, and also the texts of the file's loaded data that hold any of

@@ -2,236 +2,19 @@
 
 #include "load_tree.h"
 
+#include "elf_dynamic.h"
+#include "load_tree_paths.h"
+
 #include <elf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace {
 
-// Larger than the dynamic segment of any real object.
-constexpr std::uint64_t maximumDynamicEntries = 1U << 16;
-constexpr std::uint64_t maximumProgramHeaders = 1U << 16;
 // Longer than any path or name the loader takes.
 constexpr std::size_t maximumDynamicString = 4096;
-// Larger than any real /etc/ld.so.cache.
-constexpr std::uint64_t maximumCacheBytes = std::uint64_t{64} << 20;
-
-class Reader {
- public:
-  explicit Reader(const ByteSource& file) : file_(file) {}
-
-  void setEncoding(bool bigEndian) { bigEndian_ = bigEndian; }
-
-  [[nodiscard]] bool has(std::uint64_t offset, std::uint64_t length) const {
-    return offset <= file_.size() && length <= file_.size() - offset;
-  }
-
-  [[nodiscard]] std::uint64_t number(std::uint64_t offset, unsigned bytes) const {
-    if (!has(offset, bytes)) throw ElfError("truncated: a header lies beyond the end of the file");
-    unsigned char buffer[8] = {};
-    file_.read(offset, reinterpret_cast<char*>(buffer), bytes);
-    std::uint64_t value = 0;
-    for (unsigned index = 0; index < bytes; ++index) {
-      const unsigned at = bigEndian_ ? index : bytes - 1 - index;
-      value = (value << 8) | buffer[at];
-    }
-    return value;
-  }
-
-  // The NUL-ended string at `offset`, which must end before `end`.
-  [[nodiscard]] std::optional<std::string> text(std::uint64_t offset, std::uint64_t end) const {
-    end = std::min(end, file_.size());
-    if (offset >= end) return std::nullopt;
-    const std::uint64_t length = std::min<std::uint64_t>(end - offset, maximumDynamicString + 1);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    file_.read(offset, bytes.data(), bytes.size());
-    const auto nul = bytes.find('\0');
-    if (nul == std::string::npos) return std::nullopt;
-    bytes.resize(nul);
-    return bytes;
-  }
-
- private:
-  const ByteSource& file_;
-  bool bigEndian_ = false;
-};
-
-struct Segment {
-  std::uint64_t offset, virtualAddress, fileSize;
-};
-
-// The header's class, byte order, type and machine.
-DynamicInfo identify(const ByteSource& file, Reader& reader) {
-  char ident[EI_NIDENT] = {};
-  if (file.size() < EI_NIDENT) throw ElfError("not an ELF file");
-  file.read(0, ident, EI_NIDENT);
-  if (std::string_view(ident, 4) != ELFMAG) throw ElfError("not an ELF file");
-  if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
-    throw ElfError("of an unknown ELF class");
-  }
-  if (ident[EI_DATA] != ELFDATA2LSB && ident[EI_DATA] != ELFDATA2MSB) {
-    throw ElfError("of an unknown byte order");
-  }
-  DynamicInfo info;
-  info.bits = ident[EI_CLASS] == ELFCLASS64 ? 64 : 32;
-  info.bigEndian = ident[EI_DATA] == ELFDATA2MSB;
-  reader.setEncoding(info.bigEndian);
-  info.type = static_cast<unsigned>(reader.number(16, 2));
-  info.machine = static_cast<unsigned>(reader.number(18, 2));
-  return info;
-}
-
-struct Layout {
-  std::vector<Segment> loads;
-  std::optional<Segment> dynamic;  // the last PT_DYNAMIC, as the loader takes it
-};
-
-Layout layoutOf(const ByteSource& file, const Reader& reader, bool wide) {
-  const unsigned word = wide ? 8 : 4;
-  const std::uint64_t phoff = reader.number(wide ? 32 : 28, word);
-  const std::uint64_t phentsize = reader.number(wide ? 54 : 42, 2);
-  const std::uint64_t phnum = reader.number(wide ? 56 : 44, 2);
-  const std::uint64_t minimumEntry = wide ? 56 : 32;
-  Layout layout;
-  if (phnum == 0) return layout;
-  if (phentsize < minimumEntry || phnum > maximumProgramHeaders || phoff > file.size() ||
-      !reader.has(phoff, phentsize * phnum)) {
-    throw ElfError("its program headers lie beyond the end of the file");
-  }
-  for (std::uint64_t index = 0; index < phnum; ++index) {
-    const std::uint64_t at = phoff + index * phentsize;
-    const auto type = reader.number(at, 4);
-    const Segment segment{reader.number(at + (wide ? 8 : 4), word),
-                          reader.number(at + (wide ? 16 : 8), word),
-                          reader.number(at + (wide ? 32 : 16), word)};
-    if (type == PT_LOAD) layout.loads.push_back(segment);
-    if (type == PT_DYNAMIC) layout.dynamic = segment;
-  }
-  return layout;
-}
-
-struct DynamicTags {
-  std::vector<std::uint64_t> needed;  // offsets into the string table
-  std::optional<std::uint64_t> strtab;
-  std::optional<std::uint64_t> strsz;
-  std::optional<std::uint64_t> soname;
-  std::optional<std::uint64_t> rpath;
-  std::optional<std::uint64_t> runpath;
-  bool nodeflib = false;
-};
-
-// The loader reads the dynamic segment at its address, up to DT_NULL,
-// whatever its file offset and size say: here, within the loaded bytes that
-// hold that address.
-DynamicTags dynamicTags(const ByteSource& file, const Reader& reader, std::uint64_t start,
-                        std::uint64_t end, unsigned word) {
-  const std::uint64_t entrySize = 2ULL * word;
-  const std::uint64_t available =
-      std::min(end, file.size()) > start ? std::min(end, file.size()) - start : 0;
-  const std::uint64_t entries = std::min(available / entrySize, maximumDynamicEntries);
-  DynamicTags tags;
-  for (std::uint64_t index = 0; index < entries; ++index) {
-    const std::uint64_t at = start + index * entrySize;
-    const std::uint64_t tag = reader.number(at, word);
-    const std::uint64_t value = reader.number(at + word, word);
-    if (tag == DT_NULL) break;
-    if (tag == DT_NEEDED) tags.needed.push_back(value);
-    if (tag == DT_STRTAB) tags.strtab = value;
-    if (tag == DT_STRSZ) tags.strsz = value;
-    if (tag == DT_SONAME) tags.soname = value;
-    if (tag == DT_RPATH) tags.rpath = value;
-    if (tag == DT_RUNPATH) tags.runpath = value;
-    if (tag == DT_FLAGS_1) tags.nodeflib = (value & DF_1_NODEFLIB) != 0;
-  }
-  return tags;
-}
-
-// The file offset of a virtual address, through the PT_LOAD that holds it
-// with file bytes; and where those bytes end.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> fileOffset(const std::vector<Segment>& loads,
-                                                                  std::uint64_t address) {
-  for (const auto& load : loads) {
-    if (address >= load.virtualAddress && address - load.virtualAddress < load.fileSize) {
-      return std::make_pair(load.offset + (address - load.virtualAddress),
-                            load.offset + load.fileSize);
-    }
-  }
-  return std::nullopt;
-}
-
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// $NAME or ${NAME} at `at`: the name's length in the text, 0 if none of ours.
-std::size_t token(const std::string& text, std::size_t at, std::string_view name) {
-  const std::string plain = "$" + std::string(name);
-  const std::string braced = "${" + std::string(name) + "}";
-  if (text.compare(at, braced.size(), braced) == 0) return braced.size();
-  if (text.compare(at, plain.size(), plain) != 0) return 0;
-  const std::size_t end = at + plain.size();
-  const bool more = end < text.size() &&
-                    (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_');
-  return more ? 0 : plain.size();
-}
-
-struct Expanded {
-  std::string directory;
-  bool fromOrigin = false;  // starts at the object's own directory: no root
-};
-
-// One search directory with $ORIGIN, $LIB and $PLATFORM expanded; nullopt
-// for an unknown $ token, which the loader drops the directory for.
-std::optional<Expanded> expand(const std::string& entry, const std::string& origin,
-                               const std::string& lib, const std::string& platform) {
-  Expanded result;
-  for (std::size_t at = 0; at < entry.size();) {
-    if (entry[at] != '$') {
-      result.directory += entry[at++];
-      continue;
-    }
-    if (const std::size_t length = token(entry, at, "ORIGIN"); length > 0) {
-      if (at == 0) result.fromOrigin = true;
-      result.directory += origin;
-      at += length;
-    } else if (const std::size_t libLength = token(entry, at, "LIB"); libLength > 0) {
-      result.directory += lib;
-      at += libLength;
-    } else if (const std::size_t platformLength = token(entry, at, "PLATFORM");
-               platformLength > 0) {
-      result.directory += platform;
-      at += platformLength;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return result;
-}
-
-std::vector<std::string> splitPath(const std::string& list) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char c : list) {
-    if (c == ':' || c == ';') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
-std::string underRoot(const std::string& root, const std::string& path) {
-  if (root.empty() || root == "/") return path;
-  return (root.back() == '/' ? root.substr(0, root.size() - 1) : root) + path;
-}
 
 struct Candidate {
   std::string path;
@@ -257,10 +40,6 @@ std::optional<Candidate> candidate(const std::string& path, const DynamicInfo& p
     notSeen.push_back(path + ": " + error.what());
     return std::nullopt;
   }
-}
-
-std::string lexicallyNormal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
 }
 
 class Resolver {
@@ -441,32 +220,34 @@ class Resolver {
 }  // namespace
 
 DynamicInfo readDynamicInfo(const ByteSource& file) {
-  Reader reader(file);
-  DynamicInfo info = identify(file, reader);
-  const Layout layout = layoutOf(file, reader, info.bits == 64);
-  if (!layout.dynamic) return info;
-  const auto dynamic = fileOffset(layout.loads, layout.dynamic->virtualAddress);
-  if (!dynamic) return info;  // not loaded: the loader has no dynamic segment to read
+  const ElfFile elf(file, ElfFile::Sections::ignore);
+  DynamicInfo info;
+  info.bits = elf.bits();
+  info.bigEndian = elf.bigEndian();
+  info.type = elf.header().e_type;
+  info.machine = elf.header().e_machine;
+  const GElf_Phdr* dynamic = elf.lastSegment(PT_DYNAMIC);
+  if (dynamic == nullptr) return info;
+  const auto area = elf.loadedAreaOf(dynamic->p_vaddr);
+  if (!area) return info;  // not loaded: the loader has no dynamic segment to read
   info.hasDynamic = true;
-  const DynamicTags tags =
-      dynamicTags(file, reader, dynamic->first, dynamic->second, info.bits == 64 ? 8 : 4);
-  info.nodeflib = tags.nodeflib;
-  if (!tags.strtab) {
+  const DynamicTags tags = readDynamicTagsAt(elf, *area);
+  if (tags.neededLeftOut) {
+    throw ElfError("more than " + std::to_string(maximumNeeded) + " DT_NEEDED entries");
+  }
+  info.nodeflib = (tags.flags1 & DF_1_NODEFLIB) != 0;
+  if (!tags.stringTable) {
     if (tags.needed.empty() && !tags.soname && !tags.rpath && !tags.runpath) return info;
     throw ElfError("its dynamic segment has names but no DT_STRTAB");
   }
-  const auto table = fileOffset(layout.loads, *tags.strtab);
-  if (!table) throw ElfError("its DT_STRTAB lies in no loaded bytes of the file");
-  const std::uint64_t tableEnd = tags.strsz && *tags.strsz < table->second - table->first
-                                     ? table->first + *tags.strsz
-                                     : table->second;
+  const std::string_view strings = readDynamicStrings(elf, tags);
   const auto stringAt = [&](std::uint64_t offset) {
-    if (offset >= tableEnd - table->first) {
-      throw ElfError("a name of its dynamic segment lies beyond its DT_STRTAB");
+    const std::string_view name = nameAt(strings, offset, "a name of its dynamic segment");
+    if (name.size() > maximumDynamicString) {
+      throw ElfError("a name of its dynamic segment is longer than " +
+                     std::to_string(maximumDynamicString) + " bytes");
     }
-    auto text = reader.text(table->first + offset, tableEnd);
-    if (!text) throw ElfError("a name of its dynamic segment is not NUL-ended");
-    return *text;
+    return std::string(name);
   };
   for (const auto offset : tags.needed) info.needed.push_back(stringAt(offset));
   if (tags.soname) info.soname = stringAt(*tags.soname);
@@ -496,46 +277,6 @@ std::vector<std::string> defaultDirectoriesOf(const DynamicInfo& program) {
     return {"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib", "/usr/lib"};
   }
   return {};
-}
-
-std::optional<std::string> cachedPath(const std::string& cacheFile, std::string_view name,
-                                      const DynamicInfo& program) {
-  // glibc's format since 2.32: a header, then entries of flags, key, value,
-  // OS version and hwcap, with offsets from the start of the file.
-  constexpr std::string_view magic = "glibc-ld.so.cache1.1";
-  constexpr std::uint64_t headerSize = 48;
-  constexpr std::uint64_t entrySize = 24;
-  constexpr std::uint32_t libc6 = 0x0003;
-  constexpr std::uint32_t x8664Lib64 = 0x0300;
-  std::int64_t wanted = -1;
-  if (program.machine == EM_386 && program.bits == 32) wanted = libc6;
-  if (program.machine == EM_X86_64 && program.bits == 64) wanted = libc6 | x8664Lib64;
-  if (wanted < 0) return std::nullopt;
-  try {
-    struct stat status {};
-    if (::stat(cacheFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const OpenFile file(cacheFile);
-    if (file.size() > maximumCacheBytes || file.size() < headerSize) return std::nullopt;
-    std::string head(magic.size(), '\0');
-    file.read(0, head.data(), head.size());
-    if (head != magic) return std::nullopt;
-    Reader reader(file);
-    const std::uint64_t count = reader.number(20, 4);
-    if (count > (file.size() - headerSize) / entrySize) return std::nullopt;
-    for (std::uint64_t index = 0; index < count; ++index) {
-      const std::uint64_t at = headerSize + index * entrySize;
-      const std::uint64_t flags = reader.number(at, 4);
-      const std::uint64_t hwcap = reader.number(at + 16, 8);
-      // Entries for glibc-hwcaps subdirectories are not looked at.
-      if (flags != static_cast<std::uint64_t>(wanted) || hwcap != 0) continue;
-      const auto key = reader.text(reader.number(at + 4, 4), file.size());
-      if (!key || *key != name) continue;
-      auto value = reader.text(reader.number(at + 8, 4), file.size());
-      if (value && !value->empty() && value->front() == '/') return value;
-    }
-  } catch (const ElfError&) {
-  }
-  return std::nullopt;
 }
 
 LoadTree resolveLoadTree(const std::string& program, const LoadRules& rules) {

@@ -53,8 +53,11 @@ struct DynamicInfo {
   }
 };
 
-// Throws ElfError if the header or program headers are not whole; a file
-// without PT_DYNAMIC has hasDynamic false and nothing else.
+// Read through the dynamic segment as readElf reads it (the section
+// headers are not looked at). Throws ElfError if the header or program
+// headers are not whole, or the names of the dynamic segment do not lie
+// whole in its string table; a file without PT_DYNAMIC, or whose PT_DYNAMIC
+// has no loaded bytes, has hasDynamic false and nothing else.
 DynamicInfo readDynamicInfo(const ByteSource& file);
 
 struct LoadRules {

@@ -13,6 +13,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -438,34 +439,54 @@ std::vector<Case> casesFor(const std::string& original) {
   };
 }
 
+// Bytes read by this process so far, by its read calls (rchar of
+// /proc/self/io): what libelf reads through a descriptor is counted too.
+std::uint64_t bytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  throw std::runtime_error("no rchar in /proc/self/io");
+}
+
 // The bytes of a file, followed by zeros up to a size it claims (a sparse
-// file, as truncate makes one) and then by a tail, counting every byte read.
+// file, as truncate makes one) and then by a tail: a file in memory
+// (memfd_create), read as the tool reads any file, through its descriptor
+// and libelf, counting the bytes read since it was made.
 class PaddedBytes final : public ByteSource {
  public:
   PaddedBytes(std::string_view bytes, std::uint64_t size, std::string_view tail)
-      : bytes_(bytes), size_(size), tail_(tail) {}
-  [[nodiscard]] std::uint64_t size() const override { return size_; }
+      : file_(sparseFile(bytes, size, tail)), readBefore_(bytesReadByProcess()) {}
+  [[nodiscard]] std::uint64_t size() const override { return file_.size(); }
   void read(std::uint64_t offset, char* out, std::size_t length) const override {
-    bytesRead_ += length;
-    std::fill(out, out + length, '\0');
-    copy(bytes_, 0, offset, out, length);
-    copy(tail_, size_ - tail_.size(), offset, out, length);
+    file_.read(offset, out, length);
   }
-  [[nodiscard]] std::uint64_t bytesRead() const { return bytesRead_; }
+  [[nodiscard]] Elf* elf() const override { return file_.elf(); }
+  [[nodiscard]] std::uint64_t bytesRead() const { return bytesReadByProcess() - readBefore_; }
 
  private:
-  // The part of [offset, offset + length) that `part`, at `start`, holds.
-  static void copy(std::string_view part, std::uint64_t start, std::uint64_t offset, char* out,
-                   std::size_t length) {
-    const std::uint64_t from = std::max(start, offset);
-    const std::uint64_t to = std::min(start + part.size(), offset + length);
-    if (from < to) std::memcpy(out + (from - offset), part.data() + (from - start), to - from);
+  static int sparseFile(std::string_view bytes, std::uint64_t size, std::string_view tail) {
+    const int descriptor = memfd_create("padded-bytes", MFD_CLOEXEC);
+    const auto write = [&](std::string_view part, std::uint64_t at) {
+      if (pwrite(descriptor, part.data(), part.size(), static_cast<off_t>(at)) !=
+          static_cast<ssize_t>(part.size())) {
+        throw std::runtime_error("cannot write a scratch file in memory");
+      }
+    };
+    if (descriptor < 0) throw std::runtime_error("cannot make a scratch file in memory");
+    if (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+      close(descriptor);
+      throw std::runtime_error("cannot size a scratch file in memory");
+    }
+    write(bytes.substr(0, size), 0);
+    write(tail, size - tail.size());
+    return descriptor;
   }
 
-  std::string_view bytes_;
-  std::uint64_t size_;
-  std::string_view tail_;
-  mutable std::uint64_t bytesRead_ = 0;
+  OpenFile file_;
+  std::uint64_t readBefore_;
 };
 
 struct WalkCase {
@@ -545,6 +566,8 @@ void checkWalkBounds(const std::string& original) {
   const auto strings = layout.sectionField(layout.strings, offsetof(Section, sh_size));
   // The chain words of the most symbols a table of the largest size holds.
   const std::uint64_t longestChain = maximumTableSize / sizeof(Symbol) * 4 + 4 * size;
+  // Records of 64 bytes or fewer: 1 GiB of them fits in what either class claims.
+  constexpr std::uint32_t manyRecords = std::uint32_t{1} << 24;
   const WalkCase cases[] = {
       {"unterminated-gnu-hash-chain", unterminated, 4 * size},
       {"unterminated-gnu-hash-chain-in-a-segment-to-the-end",
@@ -585,6 +608,21 @@ void checkWalkBounds(const std::string& original) {
        [&](std::string& bytes) {
          put(bytes, strings,
              static_cast<Address>(reach - layout.sections[layout.strings].sh_offset));
+       },
+       4 * size},
+      // Counts in section header 0 whose tables fit in the claimed file
+      // but not in a table the reader takes: refused before libelf would
+      // allocate for them.
+      {"section-count-in-first-header-fits-the-file",
+       [&](std::string& bytes) {
+         put(bytes, offsetof(Header, e_shnum), std::uint16_t{0});
+         put(bytes, layout.sectionField(0, offsetof(Section, sh_size)), Address{manyRecords});
+       },
+       4 * size},
+      {"segment-count-in-first-header-fits-the-file",
+       [&](std::string& bytes) {
+         put(bytes, offsetof(Header, e_phnum), std::uint16_t{PN_XNUM});
+         put(bytes, layout.sectionField(0, offsetof(Section, sh_info)), std::uint32_t{manyRecords});
        },
        4 * size},
   };
