@@ -29,10 +29,6 @@ void toMemory(void* out, const void* in, std::size_t size, Elf_Type type, bool i
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The identification's byte order, once it names a class, byte order and
 // version libelf reads.
 unsigned char checkIdentification(const unsigned char* ident, std::size_t available) {
