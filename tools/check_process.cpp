@@ -11,6 +11,7 @@
 
 #include "checker.h"
 #include "text.h"
+#include "verdict_line.h"
 
 namespace {
 
@@ -154,13 +155,7 @@ void Checker::checkOwnCopy(const std::string& path, const LibraryFacts& own, con
   if (options_.porcelain) {
     out_.line(std::string(infoOf(verdict).keyword) + " " + path);
   } else {
-    out_.line(path + ": defines the library's members itself (" + std::string(nameOf(own.flavour)) +
-              " flavour, " + std::to_string(own.exports.size()) + " names)" +
-              (program.empty() ? "" : ", in the process of " + program) + ", beside " +
-              against.path + " of the " + nameOf(against.facts.flavour) + " flavour" +
-              (verdict == Verdict::served
-                   ? ": served"
-                   : ": the copies interpose: not served (no flavour serves both)"));
+    out_.line(copyLine(path, own, against.path, against.facts, program, verdict));
   }
   note(infoOf(verdict).status);
 }

@@ -71,6 +71,36 @@ constexpr Fact facts[] = {
     {"searchedMiB", [](const LineFacts&) { return std::to_string(maximumDataBytes >> 20); }},
 };
 
+struct CopyFacts {
+  const LibraryFacts& copy;
+  const std::string& againstPath;
+  const LibraryFacts& against;
+  const std::string& program;
+};
+
+struct CopyFact {
+  std::string_view name;
+  std::string (*phrase)(const CopyFacts& facts);
+};
+
+// Each fact a copy's wording may name in braces.
+constexpr CopyFact copyFacts[] = {
+    {"copyFlavour", [](const CopyFacts& f) -> std::string { return nameOf(f.copy.flavour); }},
+    {"copyNames", [](const CopyFacts& f) { return std::to_string(f.copy.exports.size()); }},
+    {"inProcess",
+     [](const CopyFacts& f) -> std::string {
+       return f.program.empty() ? "" : ", in the process of " + f.program;
+     }},
+    {"against", [](const CopyFacts& f) { return f.againstPath; }},
+    {"againstFlavour", [](const CopyFacts& f) -> std::string { return nameOf(f.against.flavour); }},
+};
+
+const CopyFact* copyFactNamed(std::string_view name) {
+  const auto* const found = std::find_if(std::begin(copyFacts), std::end(copyFacts),
+                                         [&](const CopyFact& fact) { return fact.name == name; });
+  return found == std::end(copyFacts) ? nullptr : found;
+}
+
 const Fact* factNamed(std::string_view name) {
   const auto* const found = std::find_if(std::begin(facts), std::end(facts),
                                          [&](const Fact& fact) { return fact.name == name; });
@@ -79,7 +109,9 @@ const Fact* factNamed(std::string_view name) {
 
 }  // namespace
 
-bool isLineFact(std::string_view name) { return factNamed(name) != nullptr; }
+bool isLineFact(std::string_view name) {
+  return factNamed(name) != nullptr || copyFactNamed(name) != nullptr;
+}
 
 std::string verdictLine(const std::string& path, const CallerFacts& caller,
                         const LibraryFacts& library, const Decision& decision) {
@@ -90,5 +122,15 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
   return path + ": " + lineOf(wording, [&](std::string_view name) {
            const Fact* fact = factNamed(name);
            return fact == nullptr ? "{" + std::string(name) + "}" : fact->phrase(lineFacts);
+         });
+}
+
+std::string copyLine(const std::string& path, const LibraryFacts& copy,
+                     const std::string& againstPath, const LibraryFacts& against,
+                     const std::string& program, Verdict verdict) {
+  const CopyFacts copyFacts{copy, againstPath, against, program};
+  return path + ": " + lineOf(copyLineWording(verdict), [&](std::string_view name) {
+           const CopyFact* fact = copyFactNamed(name);
+           return fact == nullptr ? "{" + std::string(name) + "}" : fact->phrase(copyFacts);
          });
 }

@@ -59,7 +59,21 @@ std::string worded(std::string_view wording,
   return text;
 }
 
+// The lines of a file that defines the library's members itself, beside
+// another copy of them: served where both are of one flavour.
+constexpr std::string_view copyLines[] = {
+    "defines the library's members itself ({copyFlavour} flavour, {copyNames} names){inProcess}, "
+    "beside {against} of the {againstFlavour} flavour: served",
+    "defines the library's members itself ({copyFlavour} flavour, {copyNames} names){inProcess}, "
+    "beside {against} of the {againstFlavour} flavour: the copies interpose: not served (no "
+    "flavour serves both)",
+};
+
 }  // namespace
+
+std::string_view copyLineWording(Verdict verdict) {
+  return copyLines[verdict == Verdict::served ? 0 : 1];
+}
 
 const std::vector<VerdictInfo>& verdicts() {
   static const std::vector<VerdictInfo> table = {
@@ -112,7 +126,7 @@ const std::vector<VerdictInfo>& verdicts() {
        "{kind}built in libstdc++'s debug mode (-D_GLIBCXX_DEBUG){because}, {uses}: not served "
        "(no flavour serves it: it needs a build without -D_GLIBCXX_DEBUG; -D_GLIBCXX_ASSERTIONS "
        "keeps the layout)"},
-      // Worded where the copies are compared.
+      // Its line is a copy's (copyLineWording).
       {Verdict::ownCopy,
        "own-copy",
        1,
@@ -188,6 +202,7 @@ std::vector<std::string_view> lineWordings() {
     }
   }
   for (const auto& line : cannotTellLines()) wordings.push_back(line.line);
+  for (const auto line : copyLines) wordings.push_back(line);
   return wordings;
 }
 

@@ -55,7 +55,8 @@ struct VerdictInfo {
   // What it means; where empty, its line's words and asides, without the
   // facts.
   std::string_view meaning;
-  // Its line; empty where the verdict is worded where it is found.
+  // Its line; empty where its lines are a copy's (own-copy: copyLineWording)
+  // or it is worded by its reason (unreadable).
   std::string_view line;
   // Its line for a file that calls none of the library's members, where
   // that is another.
@@ -72,6 +73,10 @@ std::string meaningOf(const VerdictInfo& info);
 // whether the file calls any of the library's members; empty where the
 // verdict has none here.
 std::string_view lineWording(Verdict verdict, CannotTellReason reason, bool callsNoMember);
+
+// The wording of the line of a file that defines the library's members
+// itself, beside another copy: served, or own-copy.
+std::string_view copyLineWording(Verdict verdict);
 
 // The line a wording gives: each fact in braces replaced by fact(name),
 // the words in square brackets left out.
