@@ -10,19 +10,22 @@
 
 namespace {
 
+// A fact a wording may name in braces, and how it is phrased from the
+// facts of the line (`Facts`).
+template <class Facts>
+struct Fact {
+  std::string_view name;
+  std::string (*phrase)(const Facts& facts);
+};
+
 struct LineFacts {
   const CallerFacts& caller;
   const LibraryFacts& library;
   const Decision& decision;
 };
 
-struct Fact {
-  std::string_view name;
-  std::string (*phrase)(const LineFacts& facts);
-};
-
-// Each fact a wording may name in braces.
-constexpr Fact facts[] = {
+// Each fact a caller's wording may name.
+constexpr Fact<LineFacts> facts[] = {
     {"kind",
      [](const LineFacts& f) -> std::string {
        return f.caller.kind.debugFile ? "separate debug file, " : "";
@@ -78,13 +81,8 @@ struct CopyFacts {
   const std::string& program;
 };
 
-struct CopyFact {
-  std::string_view name;
-  std::string (*phrase)(const CopyFacts& facts);
-};
-
-// Each fact a copy's wording may name in braces.
-constexpr CopyFact copyFacts[] = {
+// Each fact a copy's wording may name.
+constexpr Fact<CopyFacts> copyFacts[] = {
     {"copyFlavour", [](const CopyFacts& f) -> std::string { return nameOf(f.copy.flavour); }},
     {"copyNames", [](const CopyFacts& f) { return std::to_string(f.copy.exports.size()); }},
     {"inProcess",
@@ -95,22 +93,29 @@ constexpr CopyFact copyFacts[] = {
     {"againstFlavour", [](const CopyFacts& f) -> std::string { return nameOf(f.against.flavour); }},
 };
 
-const CopyFact* copyFactNamed(std::string_view name) {
-  const auto* const found = std::find_if(std::begin(copyFacts), std::end(copyFacts),
-                                         [&](const CopyFact& fact) { return fact.name == name; });
-  return found == std::end(copyFacts) ? nullptr : found;
+template <class Facts, std::size_t count>
+const Fact<Facts>* named(const Fact<Facts> (&table)[count], std::string_view name) {
+  const auto* const found =
+      std::find_if(std::begin(table), std::end(table),
+                   [&](const Fact<Facts>& fact) { return fact.name == name; });
+  return found == std::end(table) ? nullptr : found;
 }
 
-const Fact* factNamed(std::string_view name) {
-  const auto* const found = std::find_if(std::begin(facts), std::end(facts),
-                                         [&](const Fact& fact) { return fact.name == name; });
-  return found == std::end(facts) ? nullptr : found;
+// "FILE: " and the wording with each fact of `table` put in; a name the
+// table lacks is kept in its braces.
+template <class Facts, std::size_t count>
+std::string filled(const std::string& path, std::string_view wording,
+                   const Fact<Facts> (&table)[count], const Facts& lineFacts) {
+  return path + ": " + lineOf(wording, [&](std::string_view name) {
+           const Fact<Facts>* fact = named(table, name);
+           return fact == nullptr ? "{" + std::string(name) + "}" : fact->phrase(lineFacts);
+         });
 }
 
 }  // namespace
 
 bool isLineFact(std::string_view name) {
-  return factNamed(name) != nullptr || copyFactNamed(name) != nullptr;
+  return named(facts, name) != nullptr || named(copyFacts, name) != nullptr;
 }
 
 std::string verdictLine(const std::string& path, const CallerFacts& caller,
@@ -118,19 +123,12 @@ std::string verdictLine(const std::string& path, const CallerFacts& caller,
   const std::string_view wording =
       lineWording(decision.verdict, decision.unknown, caller.usedNames.empty());
   if (wording.empty()) return path + ": " + std::string(infoOf(decision.verdict).keyword);
-  const LineFacts lineFacts{caller, library, decision};
-  return path + ": " + lineOf(wording, [&](std::string_view name) {
-           const Fact* fact = factNamed(name);
-           return fact == nullptr ? "{" + std::string(name) + "}" : fact->phrase(lineFacts);
-         });
+  return filled(path, wording, facts, LineFacts{caller, library, decision});
 }
 
 std::string copyLine(const std::string& path, const LibraryFacts& copy,
                      const std::string& againstPath, const LibraryFacts& against,
                      const std::string& program, Verdict verdict) {
-  const CopyFacts copyFacts{copy, againstPath, against, program};
-  return path + ": " + lineOf(copyLineWording(verdict), [&](std::string_view name) {
-           const CopyFact* fact = copyFactNamed(name);
-           return fact == nullptr ? "{" + std::string(name) + "}" : fact->phrase(copyFacts);
-         });
+  return filled(path, copyLineWording(verdict), copyFacts,
+                CopyFacts{copy, againstPath, against, program});
 }
