@@ -4,12 +4,9 @@
 // no control byte left.
 
 #include <elf.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -17,6 +14,7 @@
 #include "elf_symbols.h"
 #include "interface_names.h"
 #include "report.h"
+#include "tests/file_in_memory.h"
 
 namespace {
 
@@ -57,51 +55,11 @@ bool hasControl(std::string_view text) {
   return false;
 }
 
-// Bytes read by this process so far, by its read calls (rchar of
-// /proc/self/io): what libelf reads through a descriptor is counted too.
-std::uint64_t bytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  fuzz::require(false, "no rchar in /proc/self/io");
-  return 0;
-}
-
-// The input as a file in memory (memfd_create), read as the tool reads
-// any file, through its descriptor and libelf, counting the bytes read
-// since it was made.
-class CountedBytes final : public ByteSource {
- public:
-  explicit CountedBytes(std::string_view bytes)
-      : file_(fileOf(bytes)), readBefore_(bytesReadByProcess()) {}
-  [[nodiscard]] std::uint64_t size() const override { return file_.size(); }
-  void read(std::uint64_t offset, char* out, std::size_t length) const override {
-    file_.read(offset, out, length);
-  }
-  [[nodiscard]] Elf* elf() const override { return file_.elf(); }
-  [[nodiscard]] std::uint64_t bytesRead() const { return bytesReadByProcess() - readBefore_; }
-
- private:
-  static int fileOf(std::string_view bytes) {
-    const int descriptor = memfd_create("fuzz-input", MFD_CLOEXEC);
-    fuzz::require(descriptor >= 0 && write(descriptor, bytes.data(), bytes.size()) ==
-                                         static_cast<ssize_t>(bytes.size()),
-                  "cannot make a file in memory");
-    return descriptor;
-  }
-
-  OpenFile file_;
-  std::uint64_t readBefore_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = fuzz::bytes(data, size);
-  const CountedBytes file(bytes);
+  const FileInMemory file(bytes);
   std::uint64_t nameBytes = 0;
   try {
     const ElfContents contents = readElf(file,

@@ -13,7 +13,6 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +32,7 @@
 
 #include "elf_symbols.h"
 #include "expect.h"
+#include "file_in_memory.h"
 
 namespace {
 
@@ -439,56 +439,6 @@ std::vector<Case> casesFor(const std::string& original) {
   };
 }
 
-// Bytes read by this process so far, by its read calls (rchar of
-// /proc/self/io): what libelf reads through a descriptor is counted too.
-std::uint64_t bytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  throw std::runtime_error("no rchar in /proc/self/io");
-}
-
-// The bytes of a file, followed by zeros up to a size it claims (a sparse
-// file, as truncate makes one) and then by a tail: a file in memory
-// (memfd_create), read as the tool reads any file, through its descriptor
-// and libelf, counting the bytes read since it was made.
-class PaddedBytes final : public ByteSource {
- public:
-  PaddedBytes(std::string_view bytes, std::uint64_t size, std::string_view tail)
-      : file_(sparseFile(bytes, size, tail)), readBefore_(bytesReadByProcess()) {}
-  [[nodiscard]] std::uint64_t size() const override { return file_.size(); }
-  void read(std::uint64_t offset, char* out, std::size_t length) const override {
-    file_.read(offset, out, length);
-  }
-  [[nodiscard]] Elf* elf() const override { return file_.elf(); }
-  [[nodiscard]] std::uint64_t bytesRead() const { return bytesReadByProcess() - readBefore_; }
-
- private:
-  static int sparseFile(std::string_view bytes, std::uint64_t size, std::string_view tail) {
-    const int descriptor = memfd_create("padded-bytes", MFD_CLOEXEC);
-    const auto write = [&](std::string_view part, std::uint64_t at) {
-      if (pwrite(descriptor, part.data(), part.size(), static_cast<off_t>(at)) !=
-          static_cast<ssize_t>(part.size())) {
-        throw std::runtime_error("cannot write a scratch file in memory");
-      }
-    };
-    if (descriptor < 0) throw std::runtime_error("cannot make a scratch file in memory");
-    if (ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
-      close(descriptor);
-      throw std::runtime_error("cannot size a scratch file in memory");
-    }
-    write(bytes.substr(0, size), 0);
-    write(tail, size - tail.size());
-    return descriptor;
-  }
-
-  OpenFile file_;
-  std::uint64_t readBefore_;
-};
-
 struct WalkCase {
   std::string name;
   std::function<void(std::string&)> corrupt;
@@ -633,7 +583,7 @@ void checkWalkBounds(const std::string& original) {
         get<decltype(Segment::p_offset)>(
             bytes, layout.segmentField(layout.dynamicSegment, offsetof(Segment, p_offset))) !=
         dynamic.p_offset;
-    const PaddedBytes file(bytes, reach, moved ? std::string_view(tail) : std::string_view());
+    const FileInMemory file(bytes, reach, moved ? std::string_view(tail) : std::string_view());
     std::string outcome = "read";
     try {
       (void)readElf(file, [](const ElfSymbol&) {});
@@ -741,7 +691,7 @@ void checkDataTexts() {
   Elf32_Phdr segment = get<Elf32_Phdr>(bytes, sizeof(Elf32_Ehdr));
   segment.p_filesz = segment.p_memsz = 300 * mebibyte;
   put(bytes, sizeof(Elf32_Ehdr), segment);
-  const PaddedBytes file(bytes, bytes.size() + 300 * mebibyte, "libOrvandel.so.0");
+  const FileInMemory file(bytes, bytes.size() + 300 * mebibyte, "libOrvandel.so.0");
   const ElfContents contents = readElf(file, {}, words);
   expect(contents.dataBytesSearched == maximumDataBytes &&
              contents.dataBytesNotSearched == 300 * mebibyte - maximumDataBytes &&
@@ -839,7 +789,7 @@ void checkWorkInProportion(const std::string& original) {
   for (const auto& row : rows) {
     const std::string bytes =
         withOverlappingSections(original, layout, buildIdNote, row.model, row.region, row.step);
-    const PaddedBytes file(bytes, bytes.size(), {});
+    const FileInMemory file(bytes, bytes.size(), {});
     const ElfContents contents = readElf(
         file, [](const ElfSymbol&) {}, words);
     std::cout << row.name << ": " << file.bytesRead() << " bytes read of " << bytes.size() << '\n';
