@@ -118,15 +118,22 @@ void CallSiteSearch::findRelocations() {
   }
 }
 
-void CallSiteSearch::countSourceFiles(const Section& symbols) {
+void CallSiteSearch::forEachSymbol(const Section& symbols, const SymbolVisitor& visit) const {
   Elf_Data* data = elf_getdata(elf_getscn(elf_, symbols.index), nullptr);
   if (data == nullptr || symbols.header.sh_entsize == 0) return;
   const std::size_t count = symbols.header.sh_size / symbols.header.sh_entsize;
-  for (std::size_t index = 0; index < count; ++index) {
+  // Symbol 0 is the table's null entry.
+  for (std::size_t index = 1; index < count; ++index) {
     GElf_Sym symbol{};
     if (gelf_getsym(data, static_cast<int>(index), &symbol) == nullptr) break;
-    if (GELF_ST_TYPE(symbol.st_info) == STT_FILE) ++result_.sourceFiles;
+    visit(symbol);
   }
+}
+
+void CallSiteSearch::countSourceFiles(const Section& symbols) {
+  forEachSymbol(symbols, [&](const GElf_Sym& symbol) {
+    if (GELF_ST_TYPE(symbol.st_info) == STT_FILE) ++result_.sourceFiles;
+  });
 }
 
 CallSites findCallSites(const OpenFile& file, const std::set<std::string>& names) {

@@ -92,18 +92,13 @@ void CallSiteSearch::findPltReferences() {
 // A program's undefined function whose address it takes gets a nonzero
 // value: its PLT entry stands for it everywhere.
 void CallSiteSearch::checkCanonicalEntries(const Section& symbols) {
-  Elf_Data* data = elf_getdata(elf_getscn(elf_, symbols.index), nullptr);
-  if (data == nullptr || symbols.header.sh_entsize == 0) return;
-  const std::size_t count = symbols.header.sh_size / symbols.header.sh_entsize;
-  for (std::size_t index = 1; index < count; ++index) {
-    GElf_Sym symbol{};
-    if (gelf_getsym(data, static_cast<int>(index), &symbol) == nullptr) break;
-    if (symbol.st_shndx != SHN_UNDEF || symbol.st_value == 0) continue;
+  forEachSymbol(symbols, [&](const GElf_Sym& symbol) {
+    if (symbol.st_shndx != SHN_UNDEF || symbol.st_value == 0) return;
     const char* name = elf_strptr(elf_, symbols.header.sh_link, symbol.st_name);
     if (name != nullptr && names_.count(name) != 0) {
       fail("it takes the address of " + std::string(name));
     }
-  }
+  });
 }
 
 void CallSiteSearch::findPltEntries(const std::map<std::uint64_t, std::string>& slots) {

@@ -34,6 +34,7 @@ class CallSiteSearch {
     std::string name;
   };
   using RelocationVisitor = std::function<void(const GElf_Rela&, const std::string&)>;
+  using SymbolVisitor = std::function<void(const GElf_Sym&)>;
 
   static std::vector<Section> sectionsOf(Elf* elf);
   // The first problem found is the one kept: the calls are then not located.
@@ -42,6 +43,9 @@ class CallSiteSearch {
   [[nodiscard]] const Section* sectionAt(std::size_t index) const;
   // Each relocation of the section against one of the names.
   void forEachRelocation(const Section& relocations, const RelocationVisitor& visit);
+
+  // Each symbol of a symbol table, its null entry apart.
+  void forEachSymbol(const Section& symbols, const SymbolVisitor& visit) const;
 
   void findRelocations();
   void countSourceFiles(const Section& symbols);
