@@ -132,8 +132,8 @@ std::size_t erasePattern(char* data, std::size_t length, const char* pattern, st
   return write + length - places;
 }
 
-// The first place at or after `from` where the kLength-byte pattern begins:
-// memchr to its first byte, the rest compared there; nullopt if none.
+// The first place where the kLength-byte pattern begins: memchr to its
+// first byte, the rest compared there; nullopt if none.
 template <std::size_t kLength>
 std::optional<std::size_t> firstMatch(const char* data, std::size_t length, const char* pattern) {
   std::size_t from = 0;
@@ -296,9 +296,9 @@ void removeCharsScan(std::string& text, const char* pattern) {
 void removeCharsBytes(std::string& text, const char* pattern) {
   const std::string& given = text;
   const std::size_t length = given.size();
-  const void* found = std::memchr(given.data(), pattern[0], length);
-  if (found == nullptr) return;
-  std::size_t write = static_cast<std::size_t>(static_cast<const char*>(found) - given.data());
+  const auto found = firstMatch<1>(given.data(), length, pattern);
+  if (!found) return;
+  std::size_t write = *found;
   char* const data = &text[0];
   const char first = pattern[0];
   std::size_t read = write;
