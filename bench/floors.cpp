@@ -147,6 +147,42 @@ std::optional<std::size_t> firstMatch(const char* data, std::size_t length, cons
   return std::nullopt;
 }
 
+// Jumps from match to match with memchr and moves the runs between with
+// memmove (where matches are rare). A one-byte pattern's matches are its
+// byte's; a longer one's are checked further where memchr stops.
+template <std::size_t kLength>
+const char* nextMatch(const char* from, const char* end, const char* pattern) {
+  if constexpr (kLength == 1) {
+    return static_cast<const char*>(
+        std::memchr(from, pattern[0], static_cast<std::size_t>(end - from)));
+  }
+  while (end - from >= static_cast<std::ptrdiff_t>(kLength)) {
+    const auto* found = static_cast<const char*>(
+        std::memchr(from, pattern[0], static_cast<std::size_t>(end - from) - (kLength - 1)));
+    if (found == nullptr || std::memcmp(found + 1, pattern + 1, kLength - 1) == 0) return found;
+    from = found + 1;
+  }
+  return nullptr;
+}
+
+template <std::size_t kLength>
+void scanMatches(std::string& text, const char* pattern) {
+  const std::string& given = text;
+  const char* const end = given.data() + given.size();
+  const char* found = nextMatch<kLength>(given.data(), end, pattern);
+  if (found == nullptr) return;
+  char* const data = &text[0];
+  char* write = data + (found - given.data());
+  const char* read = write + 1;
+  while ((found = nextMatch<kLength>(read, end, pattern)) != nullptr) {
+    std::memmove(write, read, static_cast<std::size_t>(found - read));
+    write += found - read;
+    read = found + 1;
+  }
+  std::memmove(write, read, static_cast<std::size_t>(end - read));
+  text.erase(static_cast<std::size_t>(write - data) + static_cast<std::size_t>(end - read));
+}
+
 }  // namespace
 
 namespace bench::floors {
@@ -269,31 +305,26 @@ int isPresentMemcmp(const Elements& elements, std::string text) {
 void removeBytes(Elements& elements, std::string text) { removeWith<equalBytes>(elements, text); }
 void removeMemcmp(Elements& elements, std::string text) { removeWith<equalMemcmp>(elements, text); }
 
-// The first byte only, every occurrence dropped: jumps with memchr and moves
-// the runs between with memmove (where first bytes are rare).
 void removeCharsScan(std::string& text, const char* pattern) {
-  const std::string& given = text;
-  const std::size_t length = given.size();
-  const void* found = std::memchr(given.data(), pattern[0], length);
-  if (found == nullptr) return;
-  char* const data = &text[0];
-  auto write = static_cast<std::size_t>(static_cast<const char*>(found) - given.data());
-  std::size_t read = write + 1;
-  while ((found = std::memchr(data + read, pattern[0], length - read)) != nullptr) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    std::memmove(data + write, data + read, at - read);
-    write += at - read;
-    read = at + 1;
+  if (pattern[1] == '\0') {
+    scanMatches<1>(text, pattern);
+  } else if (pattern[2] == '\0') {
+    scanMatches<2>(text, pattern);
+  } else {
+    removeCharsPattern(text, pattern);
   }
-  std::memmove(data + write, data + read, length - read);
-  text.erase(write + length - read);
 }
 
-// The first byte only: its first occurrence found with memchr, then every
+// A one-byte pattern: its first occurrence found with memchr, then every
 // byte from there read, compared and stored, no branch, eight bytes a loop
-// (where first bytes are dense). A text without one is not written: in the
+// (where matches are dense). A text without one is not written: in the
 // legacy flavour a write would unshare it, so the library searches first too.
+// A longer pattern takes floor.pattern's pass, which is this one for it.
 void removeCharsBytes(std::string& text, const char* pattern) {
+  if (pattern[1] != '\0') {
+    removeCharsPattern(text, pattern);
+    return;
+  }
   const std::string& given = text;
   const std::size_t length = given.size();
   const auto found = firstMatch<1>(given.data(), length, pattern);

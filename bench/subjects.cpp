@@ -461,7 +461,6 @@ class EditCase : public Fixture {
   void restore() override { text.assign(original.data(), original.size()); }
   void run() override { kEdit(unused, text, patternOrNull()); }
   const char* disagreement() override {
-    if (kRole == Role::kFloor) return nullptr;
     std::string expected = original;
     if (patternOrNull() != nullptr) {
       reference::removeChars(expected, pattern.c_str());
