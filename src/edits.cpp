@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "orvandel/SambaArray.h"
 #include "text.h"
@@ -150,11 +151,13 @@ void moveDown(char* to, const char* from, std::size_t bytes) {
 // while each pair erases something. Returns true when that reached `stop`,
 // the last places then going by blocks and one at a time; false, with
 // `write` and `scan` after the pair that held none, to go on sparse.
-// scan + 2 * kBlock cannot wrap: scan is within a text of at most max_size()
-// bytes, far below SIZE_MAX.
+// Always in line: out of line, `write` and `scan` live in memory, and a
+// dense text costs about 1.7 times the instructions. scan + 2 * kBlock
+// cannot wrap: scan is within a text of at most max_size() bytes, far below
+// SIZE_MAX.
 template <class Matcher>
-bool eraseDenseRun(char* data, std::size_t stop, std::size_t& write, std::size_t& scan,
-                   const Matcher& matcher) {
+[[gnu::always_inline]] inline bool eraseDenseRun(char* data, std::size_t stop, std::size_t& write,
+                                                 std::size_t& scan, const Matcher& matcher) {
   bool erased = true;
   for (; erased && scan + 2 * kBlock <= stop; scan += 2 * kBlock) {
     char* const out = eraseBlock(data + write, data + scan, matcher);
@@ -173,6 +176,13 @@ bool eraseDenseRun(char* data, std::size_t stop, std::size_t& write, std::size_t
   return true;
 }
 
+// A one-byte pattern in a text of fewer places than this past its first
+// match: one near match, not two, makes the run dense. A short text has too
+// few places left for memchr's calls to pay back, and a wrong guess costs at
+// most those few places. Two-byte patterns keep two: on the texts measured
+// they gain nothing from it (bench/README.md).
+constexpr std::size_t kShortText = 64;
+
 // Erases the first byte of every match that begins in data[0, stop), the
 // first of them at `first`; returns the kept length. The sparse path, and
 // the switch to the dense one. The matcher is a copy: the bytes stored cannot
@@ -182,7 +192,7 @@ std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::
                          const Matcher matcher) {
   std::size_t write = first;
   std::size_t scan = first + 1;  // the first match's byte is erased
-  bool wasNear = false;
+  bool wasNear = std::is_same_v<Matcher, OneByte> && stop - scan < kShortText;
   for (;;) {
     const char* const found = matcher.next(data + scan, data + stop);
     if (found == nullptr) break;
@@ -202,6 +212,31 @@ std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::
   return write + length - scan;
 }
 
+// A one-byte pattern's first match with at most this many places after it:
+// they are taken as the dense path's tail takes them, without a search for
+// the next match and a move of the rest, whose calls cost more over so few
+// bytes.
+constexpr std::size_t kShortRest = 12;
+
+// Every place after the first match, data[0, first) kept; the last
+// length - stop bytes, where no match begins, moved down as they are.
+// Returns the kept length.
+template <class Matcher>
+[[gnu::always_inline]] inline std::size_t eraseShort(char* data, std::size_t length,
+                                                     std::size_t stop, std::size_t first,
+                                                     const Matcher& matcher) {
+  std::size_t write = first;
+  std::size_t scan = first + 1;  // the first match's byte is erased
+  for (; scan + kBlock <= stop; scan += kBlock) {
+    write = static_cast<std::size_t>(eraseBlock(data + write, data + scan, matcher) - data);
+  }
+  for (; scan < stop; ++scan) {
+    write = static_cast<std::size_t>(erasePlace(data + write, data + scan, matcher) - data);
+  }
+  for (; scan < length; ++scan) data[write++] = data[scan];
+  return write;
+}
+
 // Finds the first match through a const reference: a text without one is
 // never touched, and with the legacy flavour's copy-on-write string the one
 // allocation that a change of a shared text needs happens before any byte
@@ -215,6 +250,10 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
   // Non-const operator[], not data(): unsharing a shared buffer may throw
   // here, leaving the text as it was; the noexcept data() could not.
   char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
+  if (std::is_same_v<Matcher, OneByte> && stop - first <= kShortRest) {
+    text.erase(eraseShort(data, given.size(), stop, first, matcher));
+    return;
+  }
   text.erase(eraseMatches(data, given.size(), stop, first, matcher));
 }
 

@@ -88,7 +88,8 @@ TEST(RemoveCharsTest, HighBytesMatchInDenseRunsAsFarApart) {
                               "\x80\xff"
                               "a",
                               "a\x80"}) {
-    for (const std::string& given : {denseHigh, sparseHigh, mixed, std::string(40, '\x80')}) {
+    for (const std::string& given :
+         {denseHigh, sparseHigh, mixed, std::string(40, '\x80'), denseHigh.substr(0, 10)}) {
       SCOPED_TRACE(testing::Message() << "pattern " << testing::PrintToString(std::string(pattern))
                                       << " in " << given.size() << " bytes");
       std::string expected = given;
