@@ -218,22 +218,19 @@ std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::
 // bytes.
 constexpr std::size_t kShortRest = 12;
 
-// Every place after the first match, data[0, first) kept; the last
-// length - stop bytes, where no match begins, moved down as they are.
-// Returns the kept length.
+// Every place after the first match of a one-byte pattern, up to the text's
+// end, data[0, first) kept. Returns the kept length.
 template <class Matcher>
-[[gnu::always_inline]] inline std::size_t eraseShort(char* data, std::size_t length,
-                                                     std::size_t stop, std::size_t first,
+[[gnu::always_inline]] inline std::size_t eraseShort(char* data, std::size_t end, std::size_t first,
                                                      const Matcher& matcher) {
   std::size_t write = first;
   std::size_t scan = first + 1;  // the first match's byte is erased
-  for (; scan + kBlock <= stop; scan += kBlock) {
+  for (; scan + kBlock <= end; scan += kBlock) {
     write = static_cast<std::size_t>(eraseBlock(data + write, data + scan, matcher) - data);
   }
-  for (; scan < stop; ++scan) {
+  for (; scan < end; ++scan) {
     write = static_cast<std::size_t>(erasePlace(data + write, data + scan, matcher) - data);
   }
-  for (; scan < length; ++scan) data[write++] = data[scan];
   return write;
 }
 
@@ -251,7 +248,7 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
   // here, leaving the text as it was; the noexcept data() could not.
   char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
   if (std::is_same_v<Matcher, OneByte> && stop - first <= kShortRest) {
-    text.erase(eraseShort(data, given.size(), stop, first, matcher));
+    text.erase(eraseShort(data, stop, first, matcher));  // stop is the end
     return;
   }
   text.erase(eraseMatches(data, given.size(), stop, first, matcher));
