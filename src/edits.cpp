@@ -219,7 +219,10 @@ std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::
 constexpr std::size_t kShortRest = 12;
 
 // Every place after the first match of a one-byte pattern, up to the text's
-// end, data[0, first) kept. Returns the kept length.
+// end, data[0, first) kept. Returns the kept length. The loops are
+// eraseDenseRun's last two, written again on purpose: the same loops as one
+// in-line function for both made GCC allocate removeChars' registers
+// otherwise, and dense texts cost up to 5.5 % more (bench/README.md).
 template <class Matcher>
 [[gnu::always_inline]] inline std::size_t eraseShort(char* data, std::size_t end, std::size_t first,
                                                      const Matcher& matcher) {
