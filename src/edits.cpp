@@ -65,12 +65,13 @@ struct OneByte {
   }
 };
 
-// memchr finds the candidates, places of the pattern's first byte.
+// memchr finds the candidates, places of the pattern's first byte: it looks
+// for the key converted to unsigned char, its low eight bits.
 template <class Matcher>
 const char* nextMatch(const Matcher& matcher, const char* from, const char* stop) {
   while (from != stop) {
     const auto* candidate = static_cast<const char*>(
-        std::memchr(from, matcher.first, static_cast<std::size_t>(stop - from)));
+        std::memchr(from, static_cast<int>(matcher.head), static_cast<std::size_t>(stop - from)));
     if (candidate == nullptr || matcher.matches(Matcher::key(candidate), candidate)) {
       return candidate;
     }
@@ -81,7 +82,6 @@ const char* nextMatch(const Matcher& matcher, const char* from, const char* stop
 
 // A two-byte pattern: both bytes in the key, compared at once.
 struct TwoBytes {
-  char first;
   unsigned head;
   static unsigned key(const char* place) { return byteAt(place) | byteAt(place + 1) << 8U; }
   bool matches(unsigned key, const char* /*place*/) const { return key == head; }
@@ -269,11 +269,32 @@ bool pointsInto(const std::string& text, const char* place) {
   return !before(place, text.data()) && before(place, text.data() + text.size());
 }
 
-// Patterns of three bytes and more. Out of line, so that the shorter ones'
-// calls do not set up its frame and the stack protector's check of its
-// buffer.
-[[gnu::noinline]] void eraseLonger(std::string& text, std::size_t stop, const TwoBytes two,
-                                   const char* pattern, std::size_t restLength) {
+// A function for each length of pattern, out of line, that removeChars
+// jumps to: each sets up only the frame its own path needs. One function
+// holding every path saved the registers of the busiest before its first
+// test, and a text without a two-byte match paid for it (bench/README.md).
+
+[[gnu::noinline]] void eraseOneByte(std::string& text, const OneByte one) {
+  eraseIn(text, text.size(), one);
+}
+
+[[gnu::noinline]] void eraseTwoBytes(std::string& text, const TwoBytes two) {
+  const std::size_t length = text.size();
+  if (length < 2) return;
+  eraseIn(text, length - 1, two);  // matches begin below the last byte
+}
+
+// Patterns of three bytes and more, their length counted from the third
+// byte; the stack protector checks the buffer of one that points into the
+// text.
+[[gnu::noinline]] void eraseLonger(std::string& text, const char* pattern) {
+  std::size_t patternLength = 3;
+  while (pattern[patternLength] != '\0') ++patternLength;
+  const std::size_t length = text.size();
+  if (patternLength > length) return;
+  const TwoBytes two{TwoBytes::key(pattern)};
+  const std::size_t stop = length - patternLength + 1;  // matches begin below
+  const std::size_t restLength = patternLength - 2;
   if (!pointsInto(text, pattern)) {
     eraseIn(text, stop, Longer{two, pattern + 2, restLength});
     return;
@@ -293,24 +314,16 @@ bool pointsInto(const std::string& text, const char* place) {
 }  // namespace
 
 // Erases the first character of every occurrence of `pattern` in the text as
-// given. The pattern's length is counted in line: patterns are a few bytes,
-// for which strlen's call costs more than the count (bench/README.md,
-// removeChars).
+// given. The pattern's length is told by its bytes, not strlen: patterns are
+// a few bytes, for which strlen's call costs more than the count
+// (bench/README.md, removeChars).
 void SambaArray::removeChars(std::string& text, const char* pattern) {
-  const std::size_t length = text.size();
-  if (pattern == nullptr || pattern[0] == '\0' || length == 0) return;
+  if (pattern == nullptr || pattern[0] == '\0' || text.empty()) return;
   if (pattern[1] == '\0') {
-    eraseIn(text, length, OneByte{pattern[0]});
-    return;
-  }
-  std::size_t patternLength = 2;
-  while (pattern[patternLength] != '\0') ++patternLength;
-  if (patternLength > length) return;
-  const TwoBytes two{pattern[0], TwoBytes::key(pattern)};
-  const std::size_t stop = length - patternLength + 1;  // matches begin below
-  if (patternLength == 2) {
-    eraseIn(text, stop, two);
+    eraseOneByte(text, OneByte{pattern[0]});
+  } else if (pattern[2] == '\0') {
+    eraseTwoBytes(text, TwoBytes{TwoBytes::key(pattern)});
   } else {
-    eraseLonger(text, stop, two, pattern, patternLength - 2);
+    eraseLonger(text, pattern);
   }
 }
