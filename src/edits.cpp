@@ -185,14 +185,14 @@ constexpr std::size_t kShortText = 64;
 
 // Erases the first byte of every match that begins in data[0, stop), the
 // first of them at `first`; returns the kept length. The sparse path, and
-// the switch to the dense one. The matcher is a copy: the bytes stored cannot
-// alias it.
+// the switch to the dense one. `wasNear` counts the first match as near its
+// predecessor, so that one more near match makes the run dense (the short
+// text's rule). The matcher is a copy: the bytes stored cannot alias it.
 template <class Matcher>
 std::size_t eraseMatches(char* data, std::size_t length, std::size_t stop, std::size_t first,
-                         const Matcher matcher) {
+                         const Matcher matcher, bool wasNear) {
   std::size_t write = first;
   std::size_t scan = first + 1;  // the first match's byte is erased
-  bool wasNear = std::is_same_v<Matcher, OneByte> && stop - scan < kShortText;
   for (;;) {
     const char* const found = matcher.next(data + scan, data + stop);
     if (found == nullptr) break;
@@ -221,8 +221,8 @@ constexpr std::size_t kShortRest = 12;
 // Every place after the first match of a one-byte pattern, up to the text's
 // end, data[0, first) kept. Returns the kept length. The loops are
 // eraseDenseRun's last two, written again on purpose: the same loops as one
-// in-line function for both made GCC allocate removeChars' registers
-// otherwise, and dense texts cost up to 5.5 % more (bench/README.md).
+// in-line function for both made GCC allocate the registers of the one-byte
+// path otherwise: a dense 64-byte text cost 3 % more (bench/README.md).
 template <class Matcher>
 [[gnu::always_inline]] inline std::size_t eraseShort(char* data, std::size_t end, std::size_t first,
                                                      const Matcher& matcher) {
@@ -254,7 +254,8 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
     text.erase(eraseShort(data, stop, first, matcher));  // stop is the end
     return;
   }
-  text.erase(eraseMatches(data, given.size(), stop, first, matcher));
+  const bool shortText = std::is_same_v<Matcher, OneByte> && stop - first <= kShortText;
+  text.erase(eraseMatches(data, given.size(), stop, first, matcher, shortText));
 }
 
 // A pattern may point into the text itself, whose bytes the erasures move:
