@@ -65,8 +65,9 @@ struct OneByte {
   }
 };
 
-// memchr finds the candidates, places of the pattern's first byte: it looks
-// for the key converted to unsigned char, its low eight bits.
+// memchr finds the candidates, places of the pattern's first byte. It is
+// given the whole key and converts it to unsigned char, which keeps the low
+// eight bits, the first byte: the matcher needs no register for that byte.
 template <class Matcher>
 const char* nextMatch(const Matcher& matcher, const char* from, const char* stop) {
   while (from != stop) {
