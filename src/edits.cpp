@@ -251,11 +251,13 @@ void eraseIn(std::string& text, std::size_t stop, const Matcher matcher) {
   // Non-const operator[], not data(): unsharing a shared buffer may throw
   // here, leaving the text as it was; the noexcept data() could not.
   char* const data = &text[0];  // NOLINT(readability-container-data-pointer)
-  if (std::is_same_v<Matcher, OneByte> && stop - first <= kShortRest) {
+  // The places from the first match on, which both short-text rules test.
+  const std::size_t rest = stop - first;
+  if (std::is_same_v<Matcher, OneByte> && rest <= kShortRest) {
     text.erase(eraseShort(data, stop, first, matcher));  // stop is the end
     return;
   }
-  const bool shortText = std::is_same_v<Matcher, OneByte> && stop - first <= kShortText;
+  const bool shortText = std::is_same_v<Matcher, OneByte> && rest <= kShortText;
   text.erase(eraseMatches(data, given.size(), stop, first, matcher, shortText));
 }
 
